@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine for Kestrivel MIDI: installs every package the product needs,
+# then configures, builds and installs the plug-ins and their factory content.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KESTRIVEL_BUILD_DIR:-$root/build}"
+
+packages=(
+    build-essential cmake pkg-config git
+    juce-modules-source juce-tools
+    nlohmann-json3-dev libconcurrentqueue-dev libreaderwriterqueue-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
+    libasound2-dev libjack-jackd2-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
+    libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
+    fonts-dejavu-core xvfb xauth
+    liblilv-dev lilv-utils lv2-dev
+)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${packages[@]}"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$(nproc)"
+cmake --install "$build"
