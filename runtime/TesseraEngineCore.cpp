@@ -1,0 +1,574 @@
+#include "TesseraEngineCore.h"
+
+#include "TesseraNullPatcher.h"
+#include "TesseraPatcherState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Tessera
+{
+
+namespace
+{
+    constexpr size_t initialEventCapacity = 256;
+
+    bool eventTimeIsUsable (const EventVariant& event) noexcept
+    {
+        // An infinite or NaN time would sort at one end forever and hold back every later event.
+        return ! event.valueless_by_exception() && std::isfinite (getEventTime (event));
+    }
+
+    EventList::iterator firstLaterEvent (EventList::iterator first, EventList::iterator last, MillisecondTime time)
+    {
+        return std::upper_bound (first, last, time, [] (MillisecondTime t, const EventVariant& e) { return t < getEventTime (e); });
+    }
+
+    uint8_t toMidiByte (double value) noexcept
+    {
+        if (! std::isfinite (value))
+            return 0;
+
+        const auto clamped = std::clamp (value, -2147483648.0, 2147483647.0);
+        return static_cast<uint8_t> (static_cast<int64_t> (clamped) & 0xff);
+    }
+
+    /** Puts the engine's per-block flags back however a block ends, exceptions included. */
+    template <typename Function>
+    struct ScopeExit
+    {
+        ~ScopeExit() { function(); }
+        Function function;
+    };
+
+    template <typename Function>
+    ScopeExit<Function> makeScopeExit (Function f) { return { std::move (f) }; }
+}
+
+void insertEventByTime (EventList& list, EventVariant event)
+{
+    if (! eventTimeIsUsable (event))
+        return;
+
+    const auto position = firstLaterEvent (list.begin(), list.end(), getEventTime (event));
+    list.insert (position, std::move (event));
+}
+
+EngineCore::EngineCore()
+    : patcher (new NullPatcher())
+{
+    currentEvents.reserve (initialEventCapacity);
+    scheduledEvents.reserve (initialEventCapacity);
+    registeredInterfaces.reserve (EngineCore::getParameterInterfaceCapacity());
+    flushedEvents.reserve (16);
+}
+
+EngineCore::~EngineCore()
+{
+    scheduleCallback = nullptr;
+    scheduledEvents.clear();
+    currentEvents.clear();
+
+    if (patcher != nullptr)
+        patcher->destroy();
+}
+
+//==============================================================================
+MillisecondTime EngineCore::getPatcherMsPerSample() const noexcept
+{
+    const auto sampleRate = patcher->getSampleRate();
+
+    if (std::isfinite (sampleRate) && sampleRate > 0.0)
+        return 1000.0 / sampleRate;
+
+    return defaultMsPerSample;
+}
+
+void EngineCore::scheduleEvent (EventVariant event)
+{
+    if (! eventTimeIsUsable (event))
+        return;
+
+    if (dispatching)
+        scheduleDuringDispatch (std::move (event));
+    else
+        insertEventByTime (scheduledEvents, std::move (event));
+}
+
+void EngineCore::scheduleDuringDispatch (EventVariant event)
+{
+    if (auto* clock = std::get_if<ClockEvent> (&event))
+    {
+        const auto dispatchedTime = getEventTime (currentEvents[dispatchContext.position]);
+
+        // A clock that re-arms itself without delay while it runs is pushed one sample period
+        // later each time, so it cannot run again in the same instant.
+        if (clock->time - dispatchedTime < msPerSample)
+        {
+            for (auto i = dispatchContext.position + 1; i-- > 0;)
+            {
+                const auto& earlier = currentEvents[i];
+
+                if (clock->time - getEventTime (earlier) > msPerSample)
+                    break;
+
+                if (auto* earlierClock = std::get_if<ClockEvent> (&earlier);
+                    earlierClock != nullptr && earlierClock->target == clock->target && earlierClock->clockIndex == clock->clockIndex)
+                {
+                    clock->time = earlierClock->time + msPerSample;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (getEventTime (event) <= dispatchContext.until)
+    {
+        // Only the part after the event being dispatched is searched: an event earlier than it
+        // then runs next, exactly once, and the one being dispatched never moves.
+        const auto tailStart = currentEvents.begin() + static_cast<std::ptrdiff_t> (dispatchContext.position + 1);
+        const auto position = firstLaterEvent (tailStart, currentEvents.end(), getEventTime (event));
+        currentEvents.insert (position, std::move (event));
+    }
+    else
+    {
+        insertEventByTime (scheduledEvents, std::move (event));
+    }
+}
+
+void EngineCore::processEventsUntil (MillisecondTime time)
+{
+    const auto until = std::max (currentTime, time);
+
+    const auto due = firstLaterEvent (scheduledEvents.begin(), scheduledEvents.end(), until);
+
+    for (auto i = scheduledEvents.begin(); i != due; ++i)
+        insertEventByTime (currentEvents, std::move (*i));
+
+    scheduledEvents.erase (scheduledEvents.begin(), due);
+
+    PatcherEventSender sender (patcher, patcher, currentTime);
+
+    auto endDispatch = makeScopeExit ([this]
+    {
+        dispatching = false;
+        dispatchContext = {};
+        currentEvents.clear();
+    });
+
+    for (size_t position = 0; position < currentEvents.size(); ++position)
+    {
+        // Moved out, because handlers may insert into the list and move its storage.
+        auto event = std::move (currentEvents[position]);
+
+        dispatchContext = { until, position, &event };
+        dispatching = true;
+
+        if (auto* preset = std::get_if<PresetEvent> (&event))
+        {
+            handlePresetEvent (*preset);
+        }
+        else if (auto* init = std::get_if<PatcherInitEvent> (&event))
+        {
+            deliverEvent (event);
+            stateChanging = init->phase == 0;
+        }
+        else
+        {
+            sender.sendEvent (event);
+        }
+
+        dispatching = false;
+        dispatchContext = {};
+    }
+}
+
+//==============================================================================
+void EngineCore::scheduleClockEvent (EventTarget* target, ClockId clockIndex, MillisecondTime time)
+{
+    scheduleEvent (ClockEvent { clockIndex, time, 0.0, false, target });
+
+    if (scheduleCallback)
+        scheduleCallback (time);
+}
+
+void EngineCore::scheduleClockEventWithValue (EventTarget* target, ClockId clockIndex, MillisecondTime time, ParameterValue value)
+{
+    scheduleEvent (ClockEvent { clockIndex, time, value, true, target });
+
+    if (scheduleCallback)
+        scheduleCallback (time);
+}
+
+void EngineCore::flushClockEvents (EventTarget* target, ClockId clockIndex, bool execute)
+{
+    flushClocks (target, clockIndex, nullptr, execute);
+}
+
+void EngineCore::flushClockEventsWithValue (EventTarget* target, ClockId clockIndex, ParameterValue value, bool execute)
+{
+    flushClocks (target, clockIndex, &value, execute);
+}
+
+void EngineCore::flushClocks (EventTarget* target, ClockId clockIndex, const ParameterValue* value, bool execute)
+{
+    auto matches = [=] (const EventVariant& e)
+    {
+        auto* clock = std::get_if<ClockEvent> (&e);
+        return clock != nullptr && clock->target == target && clock->clockIndex == clockIndex
+               && (value == nullptr || clock->value == *value);
+    };
+
+    // Matching events are taken out of both lists first and run afterwards, so handlers that
+    // schedule more events never invalidate a walk in progress.
+    auto takeMatching = [&] (EventList& list, size_t first)
+    {
+        const auto begin = list.begin() + static_cast<std::ptrdiff_t> (std::min (first, list.size()));
+
+        if (execute)
+            std::copy_if (std::make_move_iterator (begin), std::make_move_iterator (list.end()), std::back_inserter (flushedEvents), matches);
+
+        list.erase (std::remove_if (begin, list.end(), matches), list.end());
+    };
+
+    flushedEvents.clear();
+
+    if (dispatching)
+        takeMatching (currentEvents, dispatchContext.position + 1);
+
+    takeMatching (scheduledEvents, 0);
+
+    if (! execute || flushedEvents.empty())
+        return;
+
+    PatcherEventSender sender (patcher, patcher, currentTime);
+    EventList toRun;
+    toRun.swap (flushedEvents);
+
+    for (auto& event : toRun)
+        sender.sendEvent (event);
+
+    toRun.clear();
+    flushedEvents.swap (toRun);
+}
+
+//==============================================================================
+void EngineCore::sendMidiEvent (int port, int status, int data1, int data2, MillisecondTime time)
+{
+    MidiEvent event;
+    event.time = std::max (time, currentTime);
+    event.port = port;
+    event.data = { static_cast<uint8_t> (status & 0xff), static_cast<uint8_t> (data1 & 0xff), static_cast<uint8_t> (data2 & 0xff) };
+    event.length = MidiEvent::lengthForStatus (event.data[0]);
+    insertOutgoingMidi (event);
+}
+
+void EngineCore::sendMidiEventList (int port, const list& bytes, MillisecondTime time)
+{
+    const auto eventTime = std::max (time, currentTime);
+
+    for (uint64_t first = 0; first < bytes.size(); first += 3)
+    {
+        MidiEvent event;
+        event.time = eventTime;
+        event.port = port;
+        event.length = std::min<uint64_t> (3, bytes.size() - first);
+
+        for (uint64_t i = 0; i < event.length; ++i)
+            event.data[i] = toMidiByte (bytes[first + i]);
+
+        insertOutgoingMidi (event);
+    }
+}
+
+void EngineCore::insertOutgoingMidi (const MidiEvent& event)
+{
+    if (midiOutput != nullptr)
+    {
+        const auto position = std::upper_bound (midiOutput->begin(), midiOutput->end(), event.time,
+                                                [] (MillisecondTime t, const MidiEvent& e) { return t < e.time; });
+        midiOutput->insert (position, event);
+    }
+
+    deliverEvent (event);
+}
+
+void EngineCore::sendOutlet (EngineLink* sender, OutletIndex index, ParameterValue value, SampleOffset offset)
+{
+    if (sender == nullptr || sender->getParent() == nullptr)
+        return;
+
+    if (! inProcess)
+    {
+        sender->getParent()->processOutletAtOffset (sender, index, value);
+        return;
+    }
+
+    const auto delay = static_cast<double> (static_cast<SampleOffset> (patcher->getMaxBlockSize()) + offset) * getPatcherMsPerSample();
+    scheduleEvent (OutletEvent { currentTime + delay, sender, index, value, sender->getParent() });
+}
+
+void EngineCore::sendDataRefUpdated (DataRefIndex index)
+{
+    if (dispatching)
+        patcher->processDataViewUpdate (index, getEventTime (*dispatchContext.event));
+    else
+        scheduleEvent (DataRefEvent { index, currentTime, 1, patcher->getParent() });
+}
+
+void EngineCore::sendTempoEvent (double tempo)                  { deliverEvent (TempoEvent { currentTime, tempo }); }
+void EngineCore::sendTransportEvent (int32_t state)             { deliverEvent (TransportEvent { currentTime, state }); }
+void EngineCore::sendBeatTimeEvent (double beatTime)            { deliverEvent (BeatTimeEvent { currentTime, beatTime }); }
+
+void EngineCore::sendTimeSignatureEvent (int32_t numerator, int32_t denominator)
+{
+    deliverEvent (TimeSignatureEvent { currentTime, numerator, denominator });
+}
+
+void EngineCore::sendNumberMessage (MessageTag tag, MessageTag objectId, ParameterValue number, MillisecondTime time)
+{
+    deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::Number, number, nullptr, patcher->getParent() });
+}
+
+void EngineCore::sendListMessage (MessageTag tag, MessageTag objectId, const list& payload, MillisecondTime time)
+{
+    for (auto* registered : registeredInterfaces)
+        registered->deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::List, 0.0,
+                                                 std::make_shared<list> (payload), patcher->getParent() });
+}
+
+void EngineCore::sendBangMessage (MessageTag tag, MessageTag objectId, MillisecondTime time)
+{
+    deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::Bang, 0.0, nullptr, patcher->getParent() });
+}
+
+void EngineCore::deliverEvent (const EventVariant& event)
+{
+    for (auto* registered : registeredInterfaces)
+        registered->deliverEvent (event);
+}
+
+//==============================================================================
+void EngineCore::notifyParameterValueChanged (ParameterIndex index, ParameterValue value, bool ignoreValue)
+{
+    ParameterEvent origin;
+
+    if (dispatching && ! ignoreValue)
+        if (auto* dispatched = std::get_if<ParameterEvent> (dispatchContext.event))
+            origin = *dispatched;
+
+    for (auto* registered : registeredInterfaces)
+    {
+        if (stateChanging)
+            registered->deliverEvent (ParameterEvent { index, currentTime, value, origin.source, nullptr });
+        else
+            registered->queueParameterValue (index, value, origin);
+    }
+}
+
+void EngineCore::scheduleParameterChange (ParameterIndex index, ParameterValue value, MillisecondTime delay)
+{
+    scheduleEvent (ParameterEvent { index, currentTime + delay, value, nullptr, nullptr });
+}
+
+void EngineCore::scheduleParameterBang (ParameterIndex index, MillisecondTime delay)
+{
+    scheduleEvent (ParameterBangEvent { index, currentTime + delay, nullptr });
+}
+
+void EngineCore::updateEventTarget (PatcherEventTarget* oldTarget, PatcherEventTarget* newTarget)
+{
+    if (oldTarget == nullptr)
+        return;
+
+    const auto first = dispatching ? dispatchContext.position + 1 : size_t (0);
+
+    for (auto i = first; i < currentEvents.size(); ++i)
+        retargetEvent (currentEvents[i], oldTarget, newTarget);
+
+    for (auto& event : scheduledEvents)
+        retargetEvent (event, oldTarget, newTarget);
+}
+
+void EngineCore::removeEventsForTarget (PatcherEventTarget* target)
+{
+    if (target == nullptr)
+        return;
+
+    auto isForTarget = [target] (const EventVariant& e) { return getEventTarget (e) == static_cast<const void*> (target); };
+
+    const auto first = dispatching ? std::min (dispatchContext.position + 1, currentEvents.size()) : size_t (0);
+    const auto begin = currentEvents.begin() + static_cast<std::ptrdiff_t> (first);
+    currentEvents.erase (std::remove_if (begin, currentEvents.end(), isForTarget), currentEvents.end());
+    scheduledEvents.erase (std::remove_if (scheduledEvents.begin(), scheduledEvents.end(), isForTarget), scheduledEvents.end());
+}
+
+void EngineCore::presetTouched()
+{
+    if (! stateChanging)
+        deliverEvent (PresetEvent { currentTime, PresetEvent::Touched, nullptr, nullptr });
+}
+
+//==============================================================================
+bool EngineCore::prepareToProcess (double sampleRate, size_t maxBlockSize, bool force)
+{
+    if (std::isfinite (sampleRate) && sampleRate > 0.0)
+        msPerSample = 1000.0 / sampleRate;
+
+    patcher->prepareToProcess (sampleRate, maxBlockSize, force);
+    return true;
+}
+
+void EngineCore::dropTargetedEvents()
+{
+    scheduledEvents.erase (std::remove_if (scheduledEvents.begin(), scheduledEvents.end(),
+                                           [] (const EventVariant& e) { return getEventTarget (e) != nullptr; }),
+                           scheduledEvents.end());
+}
+
+bool EngineCore::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
+{
+    std::unique_ptr<PatcherInterface> incoming = newPatcher != nullptr ? std::move (newPatcher)
+                                                                        : std::make_unique<NullPatcher>();
+    dropTargetedEvents();
+
+    if (incoming.get() != patcher)
+    {
+        auto* old = patcher;
+        patcher = incoming.release();
+        old->destroy();
+    }
+
+    patcher->setEngineAndParent (this, nullptr);
+
+    scheduleEvent (PatcherInitEvent { currentTime, 0 });
+    PatcherStateDummy state;
+    patcher->initializeWithState (state);
+    scheduleEvent (PatcherInitEvent { currentTime, 1 });
+
+    for (auto* registered : registeredInterfaces)
+        registered->refreshParameterCache();
+
+    return true;
+}
+
+void EngineCore::process (const SampleValue* const* inputs, size_t numInputs,
+                          SampleValue* const* outputs, size_t numOutputs,
+                          size_t frames,
+                          const MidiEventList* midiInput, MidiEventList* midiOutputList)
+{
+    const auto end = currentTime + static_cast<double> (frames) * getPatcherMsPerSample();
+
+    auto finishBlock = makeScopeExit ([this]
+    {
+        inProcess = false;
+        midiOutput = nullptr;
+    });
+
+    if (frames != patcher->getMaxBlockSize() && patcher->hasFixedVectorSize())
+    {
+        for (size_t channel = 0; channel < numOutputs; ++channel)
+            std::fill (outputs[channel], outputs[channel] + frames, 0.0);
+
+        currentTime = end;
+        return;
+    }
+
+    beginProcessDataRefs();
+
+    if (midiInput != nullptr)
+        for (const auto& midi : *midiInput)
+            insertEventByTime (scheduledEvents, midi);
+
+    midiOutput = midiOutputList;
+
+    for (auto* registered : registeredInterfaces)
+        registered->pullIncomingEvents (scheduledEvents, currentTime);
+
+    processEventsUntil (end);
+
+    inProcess = true;
+
+    const auto patcherInputs = std::min (numInputs, patcher->getNumInputChannels() + static_cast<size_t> (patcher->getNumSignalInParameters()));
+    const auto patcherOutputs = std::min (numOutputs, patcher->getNumOutputChannels() + static_cast<size_t> (patcher->getNumSignalOutParameters()));
+
+    patcher->process (inputs, patcherInputs, outputs, patcherOutputs, frames);
+
+    for (auto channel = patcherOutputs; channel < numOutputs; ++channel)
+        std::fill (outputs[channel], outputs[channel] + frames, 0.0);
+
+    inProcess = false;
+
+    for (auto* registered : registeredInterfaces)
+    {
+        registered->pushOutgoingEvents (currentTime);
+        registered->notifyHandler();
+    }
+
+    endProcessDataRefs();
+
+    currentTime = end;
+}
+
+//==============================================================================
+void EngineCore::applyPreset (PatcherState& preset, MillisecondTime time)
+{
+    stateChanging = true;
+    auto endSetting = makeScopeExit ([this] { stateChanging = false; });
+
+    deliverEvent (PresetEvent { time, PresetEvent::SettingBegin, nullptr, nullptr });
+    patcher->setPreset (time, preset);
+    deliverEvent (PresetEvent { time, PresetEvent::SettingEnd, nullptr, nullptr });
+}
+
+void EngineCore::handlePresetEvent (PresetEvent& event)
+{
+    if (event.type == PresetEvent::Set && event.preset != nullptr)
+    {
+        applyPreset (*event.preset, event.time);
+    }
+    else if (event.type == PresetEvent::Get && event.callback)
+    {
+        auto state = std::make_shared<PatcherState>();
+        patcher->getPreset (*state);
+        event.callback (state);
+    }
+}
+
+void EngineCore::setPreset (std::unique_ptr<PatcherState> preset)
+{
+    if (preset != nullptr)
+        applyPreset (*preset, currentTime);
+}
+
+std::shared_ptr<PatcherState> EngineCore::getPreset()
+{
+    auto state = std::make_shared<PatcherState>();
+    patcher->getPreset (*state);
+    return state;
+}
+
+//==============================================================================
+ParameterIndex EngineCore::getNumParameters() const                                  { return patcher->getNumParameters(); }
+const char* EngineCore::getParameterName (ParameterIndex index) const                { return patcher->getParameterName (index); }
+const char* EngineCore::getParameterId (ParameterIndex index) const                  { return patcher->getParameterId (index); }
+void EngineCore::getParameterInfo (ParameterIndex index, ParameterInfo* info) const  { patcher->getParameterInfo (index, info); }
+ParameterValue EngineCore::getParameterValue (ParameterIndex index)                  { return patcher->getParameterValue (index); }
+
+ParameterValue EngineCore::convertToNormalizedParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return patcher->convertToNormalizedParameterValue (index, value);
+}
+
+ParameterValue EngineCore::convertFromNormalizedParameterValue (ParameterIndex index, ParameterValue normalizedValue) const
+{
+    return patcher->convertFromNormalizedParameterValue (index, normalizedValue);
+}
+
+ParameterValue EngineCore::constrainParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return patcher->constrainParameterValue (index, value);
+}
+
+} // namespace Tessera

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "TesseraEngineInterface.h"
+#include "TesseraEventSender.h"
+
+#include <vector>
+
+namespace Tessera
+{
+
+using EventList = std::vector<EventVariant>;
+
+/** Inserts an event after every event whose time is earlier than or equal to its own, so that
+    events of equal time keep the order in which they were inserted. */
+void insertEventByTime (EventList& list, EventVariant event);
+
+/** The complete single-threaded engine: it owns the patcher, keeps the engine clock and the
+    time-sorted event lists, runs blocks, and offers the patcher its services. */
+class EngineCore : public EngineInterface,
+                   public ParameterEventInterface,
+                   public ProbingInterface
+{
+public:
+    EngineCore();
+    ~EngineCore() override;
+
+    EngineCore (const EngineCore&) = delete;
+    EngineCore& operator= (const EngineCore&) = delete;
+
+    // Services for the patcher
+    void scheduleClockEvent (EventTarget* target, ClockId clockIndex, MillisecondTime time) override;
+    void scheduleClockEventWithValue (EventTarget* target, ClockId clockIndex, MillisecondTime time, ParameterValue value) override;
+    void flushClockEvents (EventTarget* target, ClockId clockIndex, bool execute) override;
+    void flushClockEventsWithValue (EventTarget* target, ClockId clockIndex, ParameterValue value, bool execute) override;
+
+    void sendMidiEvent (int port, int status, int data1, int data2, MillisecondTime time) override;
+    void sendMidiEventList (int port, const list& bytes, MillisecondTime time) override;
+    void sendOutlet (EngineLink* sender, OutletIndex index, ParameterValue value, SampleOffset offset) override;
+    void sendDataRefUpdated (DataRefIndex index) override;
+
+    void sendTempoEvent (double tempo) override;
+    void sendTransportEvent (int32_t state) override;
+    void sendBeatTimeEvent (double beatTime) override;
+    void sendTimeSignatureEvent (int32_t numerator, int32_t denominator) override;
+
+    void sendNumberMessage (MessageTag tag, MessageTag objectId, ParameterValue number, MillisecondTime time) override;
+    void sendListMessage (MessageTag tag, MessageTag objectId, const list& payload, MillisecondTime time) override;
+    void sendBangMessage (MessageTag tag, MessageTag objectId, MillisecondTime time) override;
+
+    void notifyParameterValueChanged (ParameterIndex index, ParameterValue value, bool ignoreValue) override;
+    void scheduleParameterChange (ParameterIndex index, ParameterValue value, MillisecondTime delay) override;
+    void scheduleParameterBang (ParameterIndex index, MillisecondTime delay) override;
+
+    void updateEventTarget (PatcherEventTarget* oldTarget, PatcherEventTarget* newTarget) override;
+    void removeEventsForTarget (PatcherEventTarget* target) override;
+
+    MillisecondTime getCurrentTime() const override  { return currentTime; }
+    void presetTouched() override;
+
+    // Host side
+    PatcherInterface& getPatcher() const override  { return *patcher; }
+    bool prepareToProcess (double sampleRate, size_t maxBlockSize, bool force) override;
+    bool setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher) override;
+    size_t getParameterInterfaceCapacity() const override  { return 4; }
+    ParameterEventInterfaceUniquePtr createParameterInterface (ParameterEventInterface::Type type, EventHandler* handler) override;
+    void scheduleEvent (EventVariant event) override;
+
+    void process (const SampleValue* const* inputs, size_t numInputs,
+                  SampleValue* const* outputs, size_t numOutputs,
+                  size_t frames,
+                  const MidiEventList* midiInput, MidiEventList* midiOutput) override;
+
+    void setPreset (std::unique_ptr<PatcherState> preset) override;
+    std::shared_ptr<PatcherState> getPreset() override;
+
+    void beginProcessDataRefs() override {}
+    void endProcessDataRefs() override {}
+    void setScheduleCallback (ScheduleCallback callback) override  { scheduleCallback = std::move (callback); }
+    void emptyEngineHook() {}
+
+    /** Dispatches every pending event up to and including the given time. */
+    void processEventsUntil (MillisecondTime time);
+
+    /** The engine's own parameter face: metadata and values forwarded to the patcher. */
+    ParameterIndex getNumParameters() const override;
+    const char* getParameterName (ParameterIndex index) const override;
+    const char* getParameterId (ParameterIndex index) const override;
+    void getParameterInfo (ParameterIndex index, ParameterInfo* info) const override;
+    ParameterValue getParameterValue (ParameterIndex index) override;
+    void setParameterValue (ParameterIndex, ParameterValue, MillisecondTime) override {}
+    ParameterValue convertToNormalizedParameterValue (ParameterIndex index, ParameterValue value) const override;
+    ParameterValue convertFromNormalizedParameterValue (ParameterIndex index, ParameterValue normalizedValue) const override;
+    ParameterValue constrainParameterValue (ParameterIndex index, ParameterValue value) const override;
+    void setEventCallback (ScheduleCallback callback) override  { setScheduleCallback (std::move (callback)); }
+    void drainEvents() override {}
+
+    void* getProbe() override  { return patcher->getProbe(); }
+
+    /** Registered parameter interfaces, in registration order; the interfaces are not owned. */
+    std::vector<ParameterEventInterfaceImpl*>& getRegisteredInterfaces() noexcept  { return registeredInterfaces; }
+
+    /** The sample period used for the engine's time arithmetic. */
+    MillisecondTime getMsPerSample() const noexcept  { return msPerSample; }
+
+    /** The number of events waiting for a later dispatch. */
+    size_t getNumScheduledEvents() const noexcept  { return scheduledEvents.size(); }
+
+protected:
+    /** Hands a copy of the event to every registered interface, in registration order. */
+    void deliverEvent (const EventVariant& event);
+
+    /** Applies a preset with the given time around the patcher's own setPreset. */
+    void applyPreset (PatcherState& preset, MillisecondTime time);
+
+    void handlePresetEvent (PresetEvent& event);
+
+    /** One period of the patcher's sample rate; a patcher that was never prepared counts as 44100 Hz. */
+    MillisecondTime getPatcherMsPerSample() const noexcept;
+
+    /** Drops every scheduled event that is addressed explicitly to an object. */
+    void dropTargetedEvents();
+
+    PatcherInterface* patcher = nullptr;
+    MillisecondTime currentTime = 0.0;
+    EventList currentEvents;
+    EventList scheduledEvents;
+    bool inProcess = false;
+    std::vector<ParameterEventInterfaceImpl*> registeredInterfaces;
+    MillisecondTime msPerSample = defaultMsPerSample;
+
+    struct DispatchContext
+    {
+        MillisecondTime until = 0.0;
+        size_t position = 0;
+        const EventVariant* event = nullptr;
+    };
+
+    bool dispatching = false;
+    DispatchContext dispatchContext;
+    bool stateChanging = false;
+    MidiEventList* midiOutput = nullptr;
+    ScheduleCallback scheduleCallback;
+
+private:
+    void insertOutgoingMidi (const MidiEvent& event);
+    void flushClocks (EventTarget* target, ClockId clockIndex, const ParameterValue* value, bool execute);
+    void scheduleDuringDispatch (EventVariant event);
+
+    EventList flushedEvents;
+};
+
+} // namespace Tessera

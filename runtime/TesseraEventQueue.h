@@ -1,0 +1,121 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+// GCC's ThreadSanitizer cannot see the fences the queues signal with; switch on their own annotations.
+#if defined (__SANITIZE_THREAD__) && ! defined (__clang__)
+extern "C" void AnnotateHappensBefore (const char*, int, void*);
+extern "C" void AnnotateHappensAfter (const char*, int, void*);
+namespace moodycamel { inline int ae_tsan_global; }
+#define AE_TSAN_ANNOTATE_RELEASE() AnnotateHappensBefore (__FILE__, __LINE__, (void*) &::moodycamel::ae_tsan_global)
+#define AE_TSAN_ANNOTATE_ACQUIRE() AnnotateHappensAfter (__FILE__, __LINE__, (void*) &::moodycamel::ae_tsan_global)
+#endif
+
+#include <concurrentqueue/concurrentqueue.h>
+#include <readerwriterqueue/readerwriterqueue.h>
+
+namespace Tessera
+{
+
+/** The one interface over the lock-free queues that carry every hand-over between threads. */
+template <typename T>
+class EventQueueBase
+{
+public:
+    virtual ~EventQueueBase() = default;
+
+    /** Appends an element; false (and the element counted as lost) when the queue cannot take it. */
+    virtual bool enqueue (T element) = 0;
+
+    /** Moves the oldest element into the argument; false, leaving it alone, when there is none. */
+    virtual bool tryDequeue (T& element) = 0;
+
+    /** How many elements were refused since the queue was made. */
+    uint64_t getNumDropped() const noexcept  { return dropped.load (std::memory_order_relaxed); }
+
+protected:
+    bool countDrop() noexcept
+    {
+        dropped.fetch_add (1, std::memory_order_relaxed);
+        return false;
+    }
+
+private:
+    std::atomic<uint64_t> dropped { 0 };
+};
+
+namespace detail
+{
+    template <typename Q>
+    struct QueueAccess;
+
+    template <typename T, size_t MaxBlockSize>
+    struct QueueAccess<moodycamel::ReaderWriterQueue<T, MaxBlockSize>>
+    {
+        using Queue = moodycamel::ReaderWriterQueue<T, MaxBlockSize>;
+
+        static Queue make (size_t capacity)                          { return Queue (capacity); }
+        static bool push (Queue& q, T&& e, bool mayGrow)             { return mayGrow ? q.enqueue (std::move (e)) : q.try_enqueue (std::move (e)); }
+        static bool pop (Queue& q, T& e)                             { return q.try_dequeue (e); }
+    };
+
+    template <typename T, typename Traits>
+    struct QueueAccess<moodycamel::ConcurrentQueue<T, Traits>>
+    {
+        using Queue = moodycamel::ConcurrentQueue<T, Traits>;
+
+        static Queue make (size_t capacity)                          { return capacity == 0 ? Queue() : Queue (capacity); }
+        static bool push (Queue& q, T&& e, bool mayGrow)             { return mayGrow ? q.enqueue (std::move (e)) : q.try_enqueue (std::move (e)); }
+        static bool pop (Queue& q, T& e)                             { return q.try_dequeue (e); }
+    };
+}
+
+/** How a queue behaves once its starting storage is full. */
+enum class QueueGrowth
+{
+    growable,   // allocates more storage on the producer's thread
+    fixed       // refuses the element instead, so the producer never allocates
+};
+
+/** An EventQueueBase over one of the moodycamel queues: ReaderWriterQueue for one producer and
+    one consumer, ConcurrentQueue for many producers and one consumer. */
+template <typename T, typename Q>
+class EventQueue final : public EventQueueBase<T>
+{
+public:
+    static constexpr size_t defaultCapacity = 255;
+
+    explicit EventQueue (size_t capacity = defaultCapacity, QueueGrowth growthToUse = QueueGrowth::growable)
+        : queue (detail::QueueAccess<Q>::make (capacity)),
+          growth (growthToUse)
+    {
+    }
+
+    bool enqueue (T element) override
+    {
+        if (detail::QueueAccess<Q>::push (queue, std::move (element), growth == QueueGrowth::growable))
+            return true;
+
+        return this->countDrop();
+    }
+
+    bool tryDequeue (T& element) override
+    {
+        return detail::QueueAccess<Q>::pop (queue, element);
+    }
+
+private:
+    Q queue;
+    QueueGrowth growth;
+};
+
+template <typename T>
+using SingleProducerQueue = EventQueue<T, moodycamel::ReaderWriterQueue<T, 512>>;
+
+template <typename T>
+using MultiProducerQueue = EventQueue<T, moodycamel::ConcurrentQueue<T, moodycamel::ConcurrentQueueDefaultTraits>>;
+
+} // namespace Tessera

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "TesseraEvents.h"
+#include "TesseraPatcherInterface.h"
+
+#include <functional>
+#include <memory>
+
+namespace Tessera
+{
+
+class EventHandler;
+
+using ScheduleCallback = std::function<void (MillisecondTime)>;
+
+/** The handle through which code outside the patcher reads and sets parameters, schedules
+    events into the engine and receives what the engine sends out. */
+class ParameterEventInterface : public ParameterInterface
+{
+public:
+    enum Type
+    {
+        SingleProducer = 0,
+        MultiProducer = 1,
+        Synchronous = 2,
+        Trigger = 3
+    };
+
+    virtual void scheduleEvent (EventVariant event) = 0;
+    virtual void setEventCallback (ScheduleCallback callback) = 0;
+    virtual void drainEvents() = 0;
+};
+
+using ParameterEventInterfaceUniquePtr = std::unique_ptr<ParameterEventInterface>;
+
+/** What the engine calls on every registered interface around and during its blocks. */
+class ParameterEventInterfaceImpl : public ParameterEventInterface
+{
+public:
+    virtual void refreshParameterCache() = 0;
+    virtual void queueParameterValue (ParameterIndex index, ParameterValue value, ParameterEvent origin) = 0;
+    virtual void pullIncomingEvents (std::vector<EventVariant>& eventList, MillisecondTime now) = 0;
+    virtual void pushOutgoingEvents (MillisecondTime now) = 0;
+    virtual void deliverEvent (const EventVariant& event) = 0;
+    virtual void notifyHandler() = 0;
+    virtual bool isRegistered() const = 0;
+    virtual void clearRegistered() = 0;
+    virtual void unregister() = 0;
+};
+
+/** Receives the events an engine sends out through a parameter interface. */
+class EventHandler
+{
+public:
+    virtual ~EventHandler() = default;
+
+    virtual void eventsAvailable() = 0;
+    virtual void handleParameterEvent (const ParameterEvent& event) = 0;
+    virtual void handleMidiEvent (const MidiEvent& event) = 0;
+    virtual void handleMessageEvent (const MessageEvent& event) = 0;
+    virtual void handlePresetEvent (const PresetEvent& event) = 0;
+    virtual void handleTempoEvent (const TempoEvent& event) = 0;
+    virtual void handleTransportEvent (const TransportEvent& event) = 0;
+    virtual void handleBeatTimeEvent (const BeatTimeEvent& event) = 0;
+    virtual void handleTimeSignatureEvent (const TimeSignatureEvent& event) = 0;
+    virtual void handlePatcherInitEvent (const PatcherInitEvent& event) = 0;
+    virtual void handleBBUEvent (const BBUEvent& event) = 0;
+
+    /** The interface last created for this handler; a handler told eventsAvailable drains through it. */
+    ParameterEventInterface* boundInterface = nullptr;
+};
+
+} // namespace Tessera
