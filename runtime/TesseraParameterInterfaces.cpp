@@ -1,0 +1,479 @@
+#include "TesseraParameterInterfaces.h"
+
+#include "TesseraEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace Tessera
+{
+
+namespace
+{
+    /** Hands one engine event to the matching handler operation. Clock, data-reference, outlet and
+        parameter-bang events concern only the patcher and are dropped. */
+    void handEventTo (EventHandler& handler, const EventVariant& event)
+    {
+        switch (event.index())
+        {
+            case EventKind::Parameter:      handler.handleParameterEvent (std::get<ParameterEvent> (event)); break;
+            case EventKind::Midi:           handler.handleMidiEvent (std::get<MidiEvent> (event)); break;
+            case EventKind::Message:        handler.handleMessageEvent (std::get<MessageEvent> (event)); break;
+            case EventKind::Preset:         handler.handlePresetEvent (std::get<PresetEvent> (event)); break;
+            case EventKind::Tempo:          handler.handleTempoEvent (std::get<TempoEvent> (event)); break;
+            case EventKind::Transport:      handler.handleTransportEvent (std::get<TransportEvent> (event)); break;
+            case EventKind::BeatTime:       handler.handleBeatTimeEvent (std::get<BeatTimeEvent> (event)); break;
+            case EventKind::TimeSignature:  handler.handleTimeSignatureEvent (std::get<TimeSignatureEvent> (event)); break;
+            case EventKind::PatcherInit:    handler.handlePatcherInitEvent (std::get<PatcherInitEvent> (event)); break;
+            case EventKind::BBU:            handler.handleBBUEvent (std::get<BBUEvent> (event)); break;
+            default:                        break;
+        }
+    }
+
+    bool isWithin (ParameterIndex index, size_t size) noexcept
+    {
+        return index >= 0 && static_cast<uint64_t> (index) < size;
+    }
+
+    size_t getCacheSize (ParameterIndex numParameters) noexcept
+    {
+        return static_cast<size_t> (std::max<ParameterIndex> (0, numParameters));
+    }
+
+    bool sameValue (double a, double b) noexcept
+    {
+        return a == b || (std::isnan (a) && std::isnan (b));
+    }
+}
+
+//==============================================================================
+ParameterInterfaceSync::ParameterInterfaceSync (EngineCore& engineToUse, EventHandler* handlerToUse)
+    : engine (&engineToUse),
+      handler (handlerToUse)
+{
+}
+
+ParameterInterfaceSync::~ParameterInterfaceSync()
+{
+    auto& registered = engine->getRegisteredInterfaces();
+    registered.erase (std::remove (registered.begin(), registered.end(), this), registered.end());
+}
+
+ParameterIndex ParameterInterfaceSync::getNumParameters() const                                  { return engine->getNumParameters(); }
+const char* ParameterInterfaceSync::getParameterName (ParameterIndex index) const                { return engine->getParameterName (index); }
+const char* ParameterInterfaceSync::getParameterId (ParameterIndex index) const                  { return engine->getParameterId (index); }
+void ParameterInterfaceSync::getParameterInfo (ParameterIndex index, ParameterInfo* info) const  { engine->getParameterInfo (index, info); }
+ParameterValue ParameterInterfaceSync::getParameterValue (ParameterIndex index)                  { return engine->getParameterValue (index); }
+
+ParameterValue ParameterInterfaceSync::convertToNormalizedParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return engine->convertToNormalizedParameterValue (index, value);
+}
+
+ParameterValue ParameterInterfaceSync::convertFromNormalizedParameterValue (ParameterIndex index, ParameterValue normalizedValue) const
+{
+    return engine->convertFromNormalizedParameterValue (index, normalizedValue);
+}
+
+ParameterValue ParameterInterfaceSync::constrainParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return engine->constrainParameterValue (index, value);
+}
+
+void ParameterInterfaceSync::setParameterValue (ParameterIndex index, ParameterValue value, MillisecondTime time)
+{
+    // The patcher's setter constrains the value when the event is dispatched.
+    scheduleEvent (ParameterEvent { index, time, value, this, nullptr });
+}
+
+void ParameterInterfaceSync::scheduleEvent (EventVariant event)
+{
+    const auto now = engine->getCurrentTime();
+
+    if (getEventTime (event) < now)
+        setEventTime (event, now);
+
+    // A snapshot is taken at once, so its callback has run when this call returns.
+    if (auto* preset = std::get_if<PresetEvent> (&event); preset != nullptr && preset->type == PresetEvent::Get)
+    {
+        if (preset->callback)
+            preset->callback (engine->EngineCore::getPreset());
+
+        return;
+    }
+
+    engine->scheduleEvent (std::move (event));
+}
+
+void ParameterInterfaceSync::refreshParameterCache()
+{
+    parameterValues.resize (getCacheSize (engine->getNumParameters()), 0.0);
+
+    auto& patcher = engine->getPatcher();
+
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        parameterValues[i] = patcher.getParameterValue (static_cast<ParameterIndex> (i));
+}
+
+void ParameterInterfaceSync::queueParameterValue (ParameterIndex index, ParameterValue value, ParameterEvent origin)
+{
+    const auto isOwnEcho = origin.source == this
+                        && origin.index == index
+                        && ! std::isnan (origin.time)
+                        && sameValue (origin.value, value)
+                        && origin.target == nullptr
+                        && isCachedIndex (index)
+                        && parameterValues[static_cast<size_t> (index)] == value;
+
+    if (isOwnEcho)
+        return;
+
+    deliverEvent (ParameterEvent { index, origin.time, value, origin.source != nullptr ? origin.source : this, nullptr });
+}
+
+void ParameterInterfaceSync::deliverEvent (const EventVariant& event)
+{
+    if (handler == nullptr)
+        return;
+
+    if (auto* change = std::get_if<ParameterEvent> (&event))
+    {
+        // Only a change left over from a replaced patcher can name a parameter the cache lacks.
+        if (! isCachedIndex (change->index))
+            return;
+
+        parameterValues[static_cast<size_t> (change->index)] = change->value;
+    }
+
+    handEventTo (*handler, event);
+}
+
+bool ParameterInterfaceSync::isCachedIndex (ParameterIndex index) const noexcept
+{
+    return isWithin (index, parameterValues.size());
+}
+
+//==============================================================================
+void ParameterInterfaceTrigger::scheduleEvent (EventVariant event)
+{
+    const auto time = getEventTime (event);
+
+    ParameterInterfaceSync::scheduleEvent (std::move (event));
+
+    engine->beginProcessDataRefs();
+    engine->processEventsUntil (time);
+    engine->endProcessDataRefs();
+}
+
+void ParameterInterfaceTrigger::setEventCallback (ScheduleCallback callback)
+{
+    engine->setScheduleCallback (std::move (callback));
+}
+
+//==============================================================================
+template <typename S>
+ParameterInterfaceAsyncImpl<S>::ParameterInterfaceAsyncImpl (Engine& engineToUse, EventHandler* handlerToUse,
+                                                             std::unique_ptr<Queue> incoming, std::unique_ptr<Queue> outgoing)
+    : engine (&engineToUse),
+      incomingEvents (std::move (incoming)),
+      outgoingEvents (std::move (outgoing)),
+      handler (handlerToUse)
+{
+    registered.exchange (true);
+    refreshParameterCache();
+}
+
+template <typename S>
+ParameterInterfaceAsyncImpl<S>::~ParameterInterfaceAsyncImpl() = default;
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::announce()
+{
+    const std::lock_guard<std::mutex> lock (engine->getServiceMutex());
+    engine->getServiceNotifications().enqueue (ServiceNotification { ServiceNotification::Add, this });
+}
+
+template <typename S>
+ParameterIndex ParameterInterfaceAsyncImpl<S>::getNumParameters() const
+{
+    return engine->getNumParameters();
+}
+
+template <typename S>
+const char* ParameterInterfaceAsyncImpl<S>::getParameterName (ParameterIndex index) const
+{
+    return engine->getParameterName (index);
+}
+
+template <typename S>
+const char* ParameterInterfaceAsyncImpl<S>::getParameterId (ParameterIndex index) const
+{
+    return engine->getParameterId (index);
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::getParameterInfo (ParameterIndex index, ParameterInfo* info) const
+{
+    engine->getParameterInfo (index, info);
+}
+
+template <typename S>
+ParameterValue ParameterInterfaceAsyncImpl<S>::getParameterValue (ParameterIndex index)
+{
+    return isCachedIndex (index) ? parameterValues[static_cast<size_t> (index)].load() : 0.0;
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::setParameterValue (ParameterIndex index, ParameterValue value, MillisecondTime time)
+{
+    const auto constrained = engine->constrainParameterValue (index, value);
+    setShadowValue (index, constrained);
+    incomingEvents->enqueue (ParameterEvent { index, time, constrained, this, nullptr });
+}
+
+template <typename S>
+ParameterValue ParameterInterfaceAsyncImpl<S>::convertToNormalizedParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return engine->convertToNormalizedParameterValue (index, value);
+}
+
+template <typename S>
+ParameterValue ParameterInterfaceAsyncImpl<S>::convertFromNormalizedParameterValue (ParameterIndex index, ParameterValue normalizedValue) const
+{
+    return engine->convertFromNormalizedParameterValue (index, normalizedValue);
+}
+
+template <typename S>
+ParameterValue ParameterInterfaceAsyncImpl<S>::constrainParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return engine->constrainParameterValue (index, value);
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::scheduleEvent (EventVariant event)
+{
+    // A change scheduled as an event is constrained like one set by value, so that the shadow
+    // never holds a value the patcher cannot take.
+    if (auto* change = std::get_if<ParameterEvent> (&event))
+    {
+        change->value = engine->constrainParameterValue (change->index, change->value);
+        setShadowValue (change->index, change->value);
+    }
+
+    incomingEvents->enqueue (std::move (event));
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::drainEvents()
+{
+    if (handler == nullptr)
+        return;
+
+    EventVariant event;
+
+    while (outgoingEvents->tryDequeue (event))
+    {
+        if (auto* change = std::get_if<ParameterEvent> (&event))
+            drainParameterEvent (*change);
+        else
+            handEventTo (*handler, event);
+    }
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::drainParameterEvent (const ParameterEvent& event)
+{
+    // Only a change left over from a replaced patcher can name a parameter the cache lacks.
+    if (! isCachedIndex (event.index))
+        return;
+
+    const auto shadow = parameterValues[static_cast<size_t> (event.index)].load();
+
+    if (event.source != this)
+    {
+        setShadowValue (event.index, event.value);
+        handler->handleParameterEvent (event);
+    }
+    else if (event.value != shadow)
+    {
+        // One of this interface's own changes came back with another value: the patcher corrected
+        // it, or a newer value is still on its way. Right after another own change of the same
+        // parameter the handler is not called again, but the shadow always follows, or a value
+        // the patcher corrected would leave the shadow off the patcher's value for good.
+        const auto continuesOwnRun = lastSource == this && lastIndex == event.index;
+        setShadowValue (event.index, event.value);
+
+        if (! continuesOwnRun)
+            handler->handleParameterEvent (event);
+    }
+
+    lastSource = event.source;
+    lastIndex = event.index;
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::refreshParameterCache()
+{
+    const auto count = getCacheSize (engine->getNumParameters());
+
+    parameterValues.resize (count);
+    pendingChanges.assign (count, ParameterEvent());
+
+    auto& patcher = engine->getPatcher();
+
+    for (size_t i = 0; i < count; ++i)
+        parameterValues[i].store (patcher.getParameterValue (static_cast<ParameterIndex> (i)));
+
+    lastPushTime = -1.0;
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::queueParameterValue (ParameterIndex index, ParameterValue value, ParameterEvent origin)
+{
+    if (isWithin (index, pendingChanges.size()))
+        pendingChanges[static_cast<size_t> (index)] = ParameterEvent { index, origin.time, value, origin.source, nullptr };
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::pullIncomingEvents (std::vector<EventVariant>& eventList, MillisecondTime now)
+{
+    EventVariant event;
+
+    while (incomingEvents->tryDequeue (event))
+    {
+        if (getEventTime (event) < now)
+            setEventTime (event, now);
+
+        insertEventByTime (eventList, std::move (event));
+    }
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::pushOutgoingEvents (MillisecondTime now)
+{
+    if (lastPushTime >= 0.0 && now < lastPushTime + pushInterval)
+        return;
+
+    for (auto& pending : pendingChanges)
+    {
+        if (pending.index != invalidParameterIndex)
+        {
+            deliverEvent (pending);
+            pending = ParameterEvent();
+        }
+    }
+
+    lastPushTime = now;
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::deliverEvent (const EventVariant& event)
+{
+    if (handler != nullptr)
+    {
+        if (outgoingEvents->enqueue (event))
+            eventsPending = true;
+
+        return;
+    }
+
+    if (auto* change = std::get_if<ParameterEvent> (&event))
+        setShadowValue (change->index, change->value);
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::notifyHandler()
+{
+    if (eventsPending && handler != nullptr)
+        handler->eventsAvailable();
+
+    eventsPending = false;
+}
+
+template <typename S>
+bool ParameterInterfaceAsyncImpl<S>::isRegistered() const
+{
+    return registered.load();
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::clearRegistered()
+{
+    registered.exchange (false);
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::unregister()
+{
+    const std::lock_guard<std::mutex> lock (engine->getServiceMutex());
+    engine->getServiceNotifications().enqueue (ServiceNotification { ServiceNotification::Remove, this });
+}
+
+template <typename S>
+bool ParameterInterfaceAsyncImpl<S>::isCachedIndex (ParameterIndex index) const noexcept
+{
+    return isWithin (index, parameterValues.size());
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::setShadowValue (ParameterIndex index, ParameterValue value) noexcept
+{
+    if (isCachedIndex (index))
+        parameterValues[static_cast<size_t> (index)].store (value);
+}
+
+template class ParameterInterfaceAsyncImpl<ShadowValue>;
+template class ParameterInterfaceAsyncImpl<AtomicShadowValue>;
+
+//==============================================================================
+ParameterInterfaceAsync::ParameterInterfaceAsync (std::shared_ptr<ParameterEventInterfaceImpl> implementation) noexcept
+    : impl (std::move (implementation))
+{
+}
+
+ParameterInterfaceAsync::~ParameterInterfaceAsync()
+{
+    // Never waits for the audio thread: the engine drops the implementation at a later block start.
+    // Once the engine is gone the implementation is no longer registered, and the engine is left alone.
+    if (impl->isRegistered())
+        impl->unregister();
+}
+
+ParameterIndex ParameterInterfaceAsync::getNumParameters() const                                  { return impl->getNumParameters(); }
+const char* ParameterInterfaceAsync::getParameterName (ParameterIndex index) const                { return impl->getParameterName (index); }
+const char* ParameterInterfaceAsync::getParameterId (ParameterIndex index) const                  { return impl->getParameterId (index); }
+void ParameterInterfaceAsync::getParameterInfo (ParameterIndex index, ParameterInfo* info) const  { impl->getParameterInfo (index, info); }
+ParameterValue ParameterInterfaceAsync::getParameterValue (ParameterIndex index)                  { return impl->getParameterValue (index); }
+
+void ParameterInterfaceAsync::setParameterValue (ParameterIndex index, ParameterValue value, MillisecondTime time)
+{
+    impl->setParameterValue (index, value, time);
+}
+
+ParameterValue ParameterInterfaceAsync::convertToNormalizedParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return impl->convertToNormalizedParameterValue (index, value);
+}
+
+ParameterValue ParameterInterfaceAsync::convertFromNormalizedParameterValue (ParameterIndex index, ParameterValue normalizedValue) const
+{
+    return impl->convertFromNormalizedParameterValue (index, normalizedValue);
+}
+
+ParameterValue ParameterInterfaceAsync::constrainParameterValue (ParameterIndex index, ParameterValue value) const
+{
+    return impl->constrainParameterValue (index, value);
+}
+
+void ParameterInterfaceAsync::scheduleEvent (EventVariant event)
+{
+    impl->scheduleEvent (std::move (event));
+}
+
+void ParameterInterfaceAsync::drainEvents()
+{
+    impl->drainEvents();
+}
+
+} // namespace Tessera

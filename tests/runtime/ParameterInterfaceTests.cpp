@@ -1,0 +1,739 @@
+#include "TesseraEngine.h"
+#include "TesseraParameterInterfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Tessera;
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr size_t blockSize = 32;
+
+    // At 48 kHz one 32-sample block lasts 2/3 ms, so a 15 ms sweep falls on every 23rd block.
+    constexpr int blocksPerPush = 23;
+
+    struct ParameterSpec
+    {
+        std::string id;
+        double minimum = 0.0;
+        double maximum = 1.0;
+        int32_t steps = 0;
+    };
+
+    enum StandardParameter : ParameterIndex
+    {
+        level = 0,    // 0..1
+        drive = 1,    // 0..10
+        mode = 2      // 0..4 in five steps: the patcher rounds what the interfaces only clamp
+    };
+
+    std::vector<ParameterSpec> standardParameters()
+    {
+        return { { "level", 0.0, 1.0, 0 }, { "drive", 0.0, 10.0, 0 }, { "mode", 0.0, 4.0, 5 } };
+    }
+
+    //==============================================================================
+    /** Behaves towards the engine like a generated patch: its setter clamps, rounds stepped
+        values, stores and reports the stored value. A number message makes the patcher change
+        the parameter named by the message's tag itself. */
+    class TestPatcher : public PatcherInterfaceImpl
+    {
+    public:
+        explicit TestPatcher (std::vector<ParameterSpec> specsToUse)
+            : specs (std::move (specsToUse)),
+              values (specs.size(), 0.0),
+              arrivals (specs.size())
+        {
+        }
+
+        ParameterIndex getNumParameters() const override  { return static_cast<ParameterIndex> (specs.size()); }
+        const char* getParameterName (ParameterIndex index) const override  { return isKnown (index) ? spec (index).id.c_str() : ""; }
+        const char* getParameterId (ParameterIndex index) const override    { return getParameterName (index); }
+        ParameterValue getParameterValue (ParameterIndex index) override    { return isKnown (index) ? values[static_cast<size_t> (index)] : 0.0; }
+
+        void setParameterValue (ParameterIndex index, ParameterValue value, MillisecondTime) override
+        {
+            if (! isKnown (index))
+                return;
+
+            auto stored = constrainParameterValue (index, value);
+
+            if (spec (index).steps > 0)
+                stored = std::round (stored);
+
+            auto& arrival = arrivals[static_cast<size_t> (index)];
+
+            if (arrival.count > 0 && stored <= arrival.last)
+                ++arrival.outOfOrder;
+
+            ++arrival.count;
+            arrival.last = stored;
+
+            values[static_cast<size_t> (index)] = stored;
+            getEngine()->notifyParameterValueChanged (index, stored, false);
+        }
+
+        ParameterValue constrainParameterValue (ParameterIndex index, ParameterValue value) const override
+        {
+            return isKnown (index) ? std::clamp (value, spec (index).minimum, spec (index).maximum) : value;
+        }
+
+        ParameterValue convertToNormalizedParameterValue (ParameterIndex index, ParameterValue value) const override
+        {
+            return isKnown (index) ? (constrainParameterValue (index, value) - spec (index).minimum) / (spec (index).maximum - spec (index).minimum) : 0.0;
+        }
+
+        ParameterValue convertFromNormalizedParameterValue (ParameterIndex index, ParameterValue normalized) const override
+        {
+            return isKnown (index) ? spec (index).minimum + std::clamp (normalized, 0.0, 1.0) * (spec (index).maximum - spec (index).minimum) : 0.0;
+        }
+
+        void initialize() override
+        {
+            for (auto& change : initialChanges)
+                getEngine()->scheduleParameterChange (change.first, change.second, 0.0);
+        }
+
+        void processParameterEvent (ParameterIndex index, ParameterValue value, MillisecondTime time) override
+        {
+            setParameterValue (index, value, time);
+        }
+
+        void processNumberMessage (MessageTag tag, MessageTag, MillisecondTime time, ParameterValue number) override
+        {
+            setParameterValue (static_cast<ParameterIndex> (tag), number, time);
+        }
+
+        void prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool) override
+        {
+            preparedSampleRate = newSampleRate;
+            preparedBlockSize = newMaxBlockSize;
+        }
+
+        double getSampleRate() const override    { return preparedSampleRate; }
+        size_t getMaxBlockSize() const override  { return preparedBlockSize; }
+
+        /** What reached the setter of one parameter; written on the audio thread, read once it stopped. */
+        struct Arrivals
+        {
+            uint64_t count = 0;
+            uint64_t outOfOrder = 0;
+            double last = 0.0;
+        };
+
+        std::vector<ParameterSpec> specs;
+        std::vector<double> values;
+        std::vector<Arrivals> arrivals;
+        std::vector<std::pair<ParameterIndex, double>> initialChanges;
+
+    private:
+        bool isKnown (ParameterIndex index) const noexcept       { return index >= 0 && index < getNumParameters(); }
+        const ParameterSpec& spec (ParameterIndex index) const   { return specs[static_cast<size_t> (index)]; }
+
+        double preparedSampleRate = 0.0;
+        size_t preparedBlockSize = 0;
+    };
+
+    //==============================================================================
+    /** Keeps every parameter change it is handed and counts its wake-ups. */
+    class RecordingHandler : public EventHandler
+    {
+    public:
+        void eventsAvailable() override                                { wakeUps.fetch_add (1); }
+        void handleParameterEvent (const ParameterEvent& event) override  { changes.push_back (event); }
+        void handleMidiEvent (const MidiEvent&) override {}
+        void handleMessageEvent (const MessageEvent&) override {}
+        void handlePresetEvent (const PresetEvent&) override {}
+        void handleTempoEvent (const TempoEvent&) override {}
+        void handleTransportEvent (const TransportEvent&) override {}
+        void handleBeatTimeEvent (const BeatTimeEvent&) override {}
+        void handleTimeSignatureEvent (const TimeSignatureEvent&) override {}
+        void handlePatcherInitEvent (const PatcherInitEvent&) override  { ++patcherInitEvents; }
+        void handleBBUEvent (const BBUEvent&) override {}
+
+        std::vector<double> valuesOf (ParameterIndex index) const
+        {
+            std::vector<double> result;
+
+            for (auto& change : changes)
+                if (change.index == index)
+                    result.push_back (change.value);
+
+            return result;
+        }
+
+        std::atomic<int> wakeUps { 0 };
+        std::vector<ParameterEvent> changes;
+        int patcherInitEvents = 0;
+    };
+
+    //==============================================================================
+    /** An engine running a TestPatcher at 48 kHz in 32-sample blocks. */
+    struct TestEngine
+    {
+        explicit TestEngine (std::vector<ParameterSpec> specs = standardParameters())
+            : engine (std::make_unique<Engine>())
+        {
+            auto made = std::make_unique<TestPatcher> (std::move (specs));
+            patcher = made.get();
+            engine->setPatcher (std::move (made));
+            engine->prepareToProcess (sampleRate, blockSize, false);
+        }
+
+        void runBlocks (int count)
+        {
+            for (int i = 0; i < count; ++i)
+                engine->process (nullptr, 0, nullptr, 0, blockSize, nullptr, nullptr);
+        }
+
+        /** The patcher changes a parameter itself, in the next block. */
+        void patchSets (ParameterIndex index, double value)
+        {
+            engine->scheduleEvent (MessageEvent { static_cast<MessageTag> (index), 0, 0.0, MessageEvent::Number, value, nullptr, nullptr });
+        }
+
+        std::unique_ptr<ParameterEventInterface> create (ParameterEventInterface::Type type, EventHandler* handler)
+        {
+            return engine->createParameterInterface (type, handler);
+        }
+
+        size_t numRegistered()  { return engine->getRegisteredInterfaces().size(); }
+
+        std::unique_ptr<Engine> engine;
+        TestPatcher* patcher = nullptr;
+    };
+}
+
+//==============================================================================
+TEST (ParameterInterfaceThreads, FourProducersEachHaveTheirChangesAppliedInOrder)
+{
+    constexpr int numProducers = 4;
+    constexpr int valuesPerProducer = 10000;
+
+    std::vector<ParameterSpec> specs;
+
+    for (int i = 0; i < numProducers; ++i)
+        specs.push_back ({ "p" + std::to_string (i), 0.0, double (valuesPerProducer), 0 });
+
+    TestEngine test (specs);
+    RecordingHandler handler;
+    auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+    std::atomic<int> producersDone { 0 };
+    std::atomic<bool> audioDone { false };
+
+    std::thread audio ([&]
+    {
+        while (producersDone.load() < numProducers)
+            test.runBlocks (1);
+
+        // Let the last changes be pulled, applied and swept out to the handler.
+        test.runBlocks (2 * blocksPerPush);
+        audioDone.store (true);
+    });
+
+    std::thread drain ([&]
+    {
+        while (! audioDone.load())
+        {
+            shared->drainEvents();
+            std::this_thread::yield();
+        }
+
+        shared->drainEvents();
+    });
+
+    // A reader on yet another thread, like a host polling its parameters, only ever sees whole
+    // values that one of the writers stored.
+    std::atomic<int> brokenReads { 0 };
+
+    std::thread reader ([&]
+    {
+        while (! audioDone.load())
+        {
+            for (int p = 0; p < numProducers; ++p)
+            {
+                const auto value = shared->getParameterValue (p);
+
+                if (value != std::floor (value) || value < 0.0 || value > valuesPerProducer)
+                    brokenReads.fetch_add (1);
+            }
+        }
+    });
+
+    std::vector<std::thread> producers;
+
+    for (int p = 0; p < numProducers; ++p)
+    {
+        producers.emplace_back ([&, p]
+        {
+            for (int n = 1; n <= valuesPerProducer; ++n)
+                shared->setParameterValue (p, n, 0.0);
+
+            producersDone.fetch_add (1);
+        });
+    }
+
+    for (auto& producer : producers)
+        producer.join();
+
+    audio.join();
+    drain.join();
+    reader.join();
+
+    EXPECT_EQ (brokenReads.load(), 0);
+
+    for (int p = 0; p < numProducers; ++p)
+    {
+        SCOPED_TRACE ("producer " + std::to_string (p));
+        const auto& arrival = test.patcher->arrivals[static_cast<size_t> (p)];
+
+        EXPECT_EQ (arrival.count, uint64_t (valuesPerProducer));
+        EXPECT_EQ (arrival.outOfOrder, 0u);
+        EXPECT_EQ (arrival.last, double (valuesPerProducer));
+        EXPECT_EQ (shared->getParameterValue (p), double (valuesPerProducer));
+    }
+}
+
+TEST (ParameterInterfaceThreads, InterfacesComeAndGoWhileBlocksRun)
+{
+    TestEngine test;
+    RecordingHandler handler;
+    std::atomic<bool> hostDone { false };
+
+    std::thread audio ([&]
+    {
+        while (! hostDone.load())
+            test.runBlocks (1);
+
+        test.runBlocks (1);
+    });
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto type = i % 2 == 0 ? ParameterEventInterface::MultiProducer : ParameterEventInterface::SingleProducer;
+        auto transient = test.create (type, i % 3 == 0 ? nullptr : &handler);
+
+        // Creation reads the patcher's values on this thread, so the events sent here leave
+        // them alone.
+        transient->scheduleEvent (TempoEvent { 0.0, 120.0 });
+        transient->drainEvents();
+    }
+
+    hostDone.store (true);
+    audio.join();
+
+    EXPECT_EQ (test.numRegistered(), 0u);
+}
+
+//==============================================================================
+TEST (ParameterInterfacePush, HandlerHearsEachParameterOncePerFifteenMillisecondsWithItsLatestValue)
+{
+    TestEngine test;
+    RecordingHandler handler;
+    auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+    std::vector<int> blocksWithChanges;
+
+    for (int block = 0; block < 70; ++block)
+    {
+        test.patchSets (level, block / 100.0);
+        test.patchSets (drive, block / 10.0);
+        test.runBlocks (1);
+
+        handler.changes.clear();
+        shared->drainEvents();
+
+        if (handler.changes.empty())
+            continue;
+
+        SCOPED_TRACE ("block " + std::to_string (block));
+        blocksWithChanges.push_back (block);
+
+        ASSERT_EQ (handler.changes.size(), 2u);
+        EXPECT_EQ (handler.changes[0].index, level);
+        EXPECT_DOUBLE_EQ (handler.changes[0].value, block / 100.0);
+        EXPECT_EQ (handler.changes[1].index, drive);
+        EXPECT_DOUBLE_EQ (handler.changes[1].value, block / 10.0);
+    }
+
+    EXPECT_EQ (blocksWithChanges, (std::vector<int> { 0, 23, 46, 69 }));
+    EXPECT_EQ (handler.wakeUps.load(), 4);
+}
+
+TEST (ParameterInterfacePush, FirstSweepAfterAPatcherChangeEndsTheFirstBlock)
+{
+    TestEngine test;
+    RecordingHandler handler;
+    auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+    test.runBlocks (5);
+    shared->drainEvents();
+    handler.changes.clear();
+
+    auto replacement = std::make_unique<TestPatcher> (standardParameters());
+    auto* patcher = replacement.get();
+    test.engine->setPatcher (std::move (replacement));
+    test.patcher = patcher;
+
+    test.patchSets (level, 0.25);
+    test.runBlocks (1);
+    shared->drainEvents();
+
+    EXPECT_EQ (handler.valuesOf (level), (std::vector<double> { 0.25 }));
+}
+
+TEST (ParameterInterfacePush, ChangesDuringPatcherInitialisationAreHandedOverOneByOne)
+{
+    Engine engine;
+    RecordingHandler handler;
+    auto shared = engine.createParameterInterface (ParameterEventInterface::MultiProducer, &handler);
+
+    auto initialising = std::make_unique<TestPatcher> (standardParameters());
+    initialising->initialChanges = { { level, 0.1 }, { level, 0.2 }, { level, 0.3 } };
+    engine.setPatcher (std::move (initialising));
+    engine.prepareToProcess (sampleRate, blockSize, false);
+
+    engine.process (nullptr, 0, nullptr, 0, blockSize, nullptr, nullptr);
+    shared->drainEvents();
+
+    EXPECT_EQ (handler.valuesOf (level), (std::vector<double> { 0.1, 0.2, 0.3 }));
+    EXPECT_EQ (handler.patcherInitEvents, 2);
+}
+
+//==============================================================================
+namespace
+{
+    enum class Setter
+    {
+        interfaceA,
+        synchronous,
+        patcher
+    };
+
+    struct EchoCase
+    {
+        const char* description;
+        Setter setter;
+        ParameterIndex index;
+        double value;
+        std::optional<double> heardByA;
+        std::optional<double> heardByB;
+        std::optional<double> heardBySynchronous;
+    };
+
+    std::optional<double> onlyChangeOf (const RecordingHandler& handler, ParameterIndex index)
+    {
+        const auto heard = handler.valuesOf (index);
+        EXPECT_LE (heard.size(), 1u);
+        return heard.empty() ? std::nullopt : std::optional<double> (heard.back());
+    }
+}
+
+TEST (ParameterInterfaceEcho, EachHandlerHearsTheChangesItDidNotMakeItself)
+{
+    const EchoCase cases[] =
+    {
+        { "A's own value, kept by the patcher",                 Setter::interfaceA,  level, 0.25, std::nullopt, 0.25, 0.25 },
+        { "A's own value, clamped by A",                        Setter::interfaceA,  drive, 20.0, std::nullopt, 10.0, 10.0 },
+        { "A's own value, rounded by the patcher",              Setter::interfaceA,  mode,  2.4,  2.0,          2.0,  2.0 },
+        { "a new value of the synchronous interface",           Setter::synchronous, level, 0.5,  0.5,          0.5,  0.5 },
+        { "the synchronous interface's unchanged value",        Setter::synchronous, level, 0.0,  0.0,          0.0,  std::nullopt },
+        { "a synchronous value rounded by the patcher",         Setter::synchronous, mode,  3.6,  4.0,          4.0,  4.0 },
+        { "a change the patcher makes itself",                  Setter::patcher,     level, 0.75, 0.75,         0.75, 0.75 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        TestEngine test;
+        RecordingHandler handlerA, handlerB, handlerS;
+        auto a = test.create (ParameterEventInterface::MultiProducer, &handlerA);
+        auto b = test.create (ParameterEventInterface::MultiProducer, &handlerB);
+        auto s = test.create (ParameterEventInterface::Synchronous, &handlerS);
+
+        test.runBlocks (blocksPerPush + 1);
+        a->drainEvents();
+        b->drainEvents();
+        handlerA.changes.clear();
+        handlerB.changes.clear();
+        handlerS.changes.clear();
+
+        switch (c.setter)
+        {
+            case Setter::interfaceA:   a->setParameterValue (c.index, c.value, 0.0); break;
+            case Setter::synchronous:  s->setParameterValue (c.index, c.value, 0.0); break;
+            case Setter::patcher:      test.patchSets (c.index, c.value); break;
+        }
+
+        test.runBlocks (blocksPerPush + 1);
+        a->drainEvents();
+        b->drainEvents();
+
+        EXPECT_EQ (onlyChangeOf (handlerA, c.index), c.heardByA);
+        EXPECT_EQ (onlyChangeOf (handlerB, c.index), c.heardByB);
+        EXPECT_EQ (onlyChangeOf (handlerS, c.index), c.heardBySynchronous);
+
+        const auto patcherValue = test.patcher->getParameterValue (c.index);
+        EXPECT_EQ (a->getParameterValue (c.index), patcherValue);
+        EXPECT_EQ (b->getParameterValue (c.index), patcherValue);
+    }
+}
+
+TEST (ParameterInterfaceEcho, ShadowEndsOnTheValueThePatcherKeptAfterEveryOwnChange)
+{
+    struct Sequence
+    {
+        const char* description;
+        std::vector<double> valuesSet;
+        double kept;
+    };
+
+    const Sequence sequences[] =
+    {
+        { "a rounded value right after a kept one", { 3.0, 2.4 }, 2.0 },
+        { "the same off-grid value twice",          { 2.4, 2.4 }, 2.0 },
+        { "a kept value right after a rounded one", { 2.4, 3.0 }, 3.0 },
+    };
+
+    for (const auto& sequence : sequences)
+    {
+        SCOPED_TRACE (sequence.description);
+
+        TestEngine test;
+        RecordingHandler handler;
+        auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+        for (auto value : sequence.valuesSet)
+        {
+            shared->setParameterValue (mode, value, 0.0);
+            test.runBlocks (blocksPerPush + 1);
+            shared->drainEvents();
+        }
+
+        EXPECT_EQ (test.patcher->getParameterValue (mode), sequence.kept);
+        EXPECT_EQ (shared->getParameterValue (mode), sequence.kept);
+    }
+}
+
+TEST (ParameterInterfaceEcho, ScheduledChangeIsConstrainedLikeASetValue)
+{
+    struct Case
+    {
+        const char* description;
+        bool asEvent;
+        ParameterIndex index;
+        double value;
+        double constrained;
+    };
+
+    const Case cases[] =
+    {
+        { "value above the range, set",        false, drive, 25.0, 10.0 },
+        { "value above the range, scheduled",  true,  drive, 25.0, 10.0 },
+        { "value below the range, set",        false, level, -1.0, 0.0 },
+        { "value below the range, scheduled",  true,  level, -1.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        TestEngine test;
+        RecordingHandler handler;
+        auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+        test.patchSets (c.index, 0.5);
+        test.runBlocks (blocksPerPush + 1);
+        shared->drainEvents();
+        handler.changes.clear();
+
+        if (c.asEvent)
+            shared->scheduleEvent (ParameterEvent { c.index, 0.0, c.value, nullptr, nullptr });
+        else
+            shared->setParameterValue (c.index, c.value, 0.0);
+
+        EXPECT_EQ (shared->getParameterValue (c.index), c.constrained);
+
+        test.runBlocks (blocksPerPush + 1);
+        shared->drainEvents();
+
+        EXPECT_EQ (test.patcher->getParameterValue (c.index), c.constrained);
+        EXPECT_EQ (shared->getParameterValue (c.index), c.constrained);
+    }
+}
+
+//==============================================================================
+TEST (ParameterInterfaceBounds, UnknownIndicesReadZeroAndChangeNothing)
+{
+    const ParameterEventInterface::Type types[] =
+    {
+        ParameterEventInterface::SingleProducer,
+        ParameterEventInterface::MultiProducer,
+        ParameterEventInterface::Synchronous,
+        ParameterEventInterface::Trigger
+    };
+
+    for (auto type : types)
+    {
+        SCOPED_TRACE ("interface type " + std::to_string (type));
+
+        TestEngine test;
+        RecordingHandler handler;
+        auto parameters = test.create (type, &handler);
+        test.runBlocks (1);
+
+        for (ParameterIndex index : { ParameterIndex (-1), ParameterIndex (3), ParameterIndex (1) << 40 })
+        {
+            EXPECT_EQ (parameters->getParameterValue (index), 0.0);
+            parameters->setParameterValue (index, 1.0, 0.0);
+            parameters->scheduleEvent (ParameterEvent { index, 0.0, 1.0, nullptr, nullptr });
+            EXPECT_EQ (parameters->getParameterValue (index), 0.0);
+        }
+
+        test.runBlocks (blocksPerPush + 1);
+        parameters->drainEvents();
+
+        EXPECT_TRUE (handler.changes.empty());
+
+        for (ParameterIndex index = 0; index < 3; ++index)
+            EXPECT_EQ (parameters->getParameterValue (index), 0.0);
+    }
+}
+
+TEST (ParameterInterfaceBounds, ChangeOfAParameterTheNewPatcherLacksIsDropped)
+{
+    auto specs = standardParameters();
+    specs.push_back ({ "extra", 0.0, 1.0, 0 });
+
+    TestEngine test (specs);
+    RecordingHandler handler;
+    auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+    test.patchSets (3, 0.5);
+    test.runBlocks (1);
+
+    // The change waits in the outgoing queue while a patcher with fewer parameters comes in.
+    test.engine->setPatcher (std::make_unique<TestPatcher> (standardParameters()));
+    shared->drainEvents();
+
+    EXPECT_TRUE (handler.valuesOf (3).empty());
+    EXPECT_EQ (shared->getNumParameters(), 3);
+    EXPECT_EQ (shared->getParameterValue (3), 0.0);
+}
+
+//==============================================================================
+TEST (ParameterInterfaceLifetime, AsynchronousInterfaceJoinsAtTheNextBlockStart)
+{
+    TestEngine test;
+    test.runBlocks (1);
+
+    auto late = test.create (ParameterEventInterface::MultiProducer, nullptr);
+    late->setParameterValue (level, 0.5, 0.0);
+
+    EXPECT_EQ (test.numRegistered(), 0u);
+    EXPECT_EQ (late->getParameterValue (level), 0.5);
+    EXPECT_EQ (test.patcher->getParameterValue (level), 0.0);
+
+    test.runBlocks (1);
+
+    EXPECT_EQ (test.numRegistered(), 1u);
+    EXPECT_EQ (test.patcher->getParameterValue (level), 0.5);
+}
+
+TEST (ParameterInterfaceLifetime, AsynchronousInterfaceLeavesAtTheNextBlockStartWithoutApplyingItsLastValues)
+{
+    TestEngine test;
+    auto leaving = test.create (ParameterEventInterface::MultiProducer, nullptr);
+    test.runBlocks (1);
+
+    leaving->setParameterValue (level, 0.5, 0.0);
+    leaving.reset();
+
+    EXPECT_EQ (test.numRegistered(), 1u);
+
+    test.runBlocks (1);
+
+    EXPECT_EQ (test.numRegistered(), 0u);
+    EXPECT_EQ (test.patcher->getParameterValue (level), 0.0);
+}
+
+TEST (ParameterInterfaceLifetime, DepartedImplementationIsReleasedAtTheNextCreationNotOnTheAudioThread)
+{
+    TestEngine test;
+    auto leaving = test.create (ParameterEventInterface::MultiProducer, nullptr);
+    test.runBlocks (1);
+
+    // A message still queued in the departed interface keeps this list alive until it is freed.
+    auto payload = std::make_shared<list>();
+    std::weak_ptr<list> watch = payload;
+    leaving->scheduleEvent (MessageEvent { 0, 0, 0.0, MessageEvent::List, 0.0, std::move (payload), nullptr });
+    leaving.reset();
+
+    test.runBlocks (3);
+    EXPECT_FALSE (watch.expired());
+
+    auto next = test.create (ParameterEventInterface::MultiProducer, nullptr);
+    EXPECT_TRUE (watch.expired());
+}
+
+TEST (ParameterInterfaceLifetime, SynchronousInterfaceJoinsAndLeavesAtOnce)
+{
+    TestEngine test;
+    auto synchronous = test.create (ParameterEventInterface::Synchronous, nullptr);
+
+    EXPECT_EQ (test.numRegistered(), 1u);
+
+    synchronous.reset();
+
+    EXPECT_EQ (test.numRegistered(), 0u);
+}
+
+TEST (ParameterInterfaceLifetime, HandleDestroyedAfterTheEngineLeavesItAlone)
+{
+    struct Case
+    {
+        const char* description;
+        ParameterEventInterface::Type type;
+        bool joined;
+    };
+
+    const Case cases[] =
+    {
+        { "multi-producer, never joined",               ParameterEventInterface::MultiProducer,  false },
+        { "multi-producer, joined with events queued",  ParameterEventInterface::MultiProducer,  true },
+        { "single-producer, never joined",              ParameterEventInterface::SingleProducer, false },
+        { "single-producer, joined with events queued", ParameterEventInterface::SingleProducer, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        RecordingHandler handler;
+        auto test = std::make_unique<TestEngine>();
+        auto survivor = test->create (c.type, &handler);
+
+        if (c.joined)
+        {
+            survivor->setParameterValue (level, 0.5, 0.0);
+            test->patchSets (drive, 5.0);
+            test->runBlocks (1);
+        }
+
+        test.reset();
+
+        EXPECT_EQ (survivor->getParameterValue (level), c.joined ? 0.5 : 0.0);
+        survivor.reset();
+    }
+}
