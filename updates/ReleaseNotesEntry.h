@@ -1,0 +1,25 @@
+#pragma once
+
+#include "VersionNumber.h"
+
+#include <juce_core/juce_core.h>
+
+/** One release as the release notes describe it: its version, what it brings and where to get it. */
+struct ReleaseNotesEntry
+{
+    VersionNumber version;
+    juce::StringArray newFeatures;
+    juce::StringArray fixes;
+    juce::StringArray notes;
+    juce::URL urlMac;
+    juce::URL urlWin;
+};
+
+/**
+    Turns the text of the release notes into their releases, newest first. Text that is not a
+    JSON array gives no releases; elements without a usable three-part version are left out.
+*/
+juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text);
+
+/** True when the newest of the releases is later than pluginVersion; no releases gives false. */
+bool isNewerReleaseAvailable (const juce::Array<ReleaseNotesEntry>& releases);
