@@ -4,6 +4,7 @@
 #include "TesseraPatcherState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,8 @@ namespace Tessera
 namespace
 {
     constexpr size_t initialEventCapacity = 256;
+    constexpr size_t listMessagePoolSize = 32;
+    constexpr uint64_t listMessageCapacity = 128;
 
     bool eventTimeIsUsable (const EventVariant& event) noexcept
     {
@@ -62,6 +65,14 @@ EngineCore::EngineCore()
     scheduledEvents.reserve (initialEventCapacity);
     registeredInterfaces.reserve (EngineCore::getParameterInterfaceCapacity());
     flushedEvents.reserve (16);
+
+    listMessagePool.reserve (listMessagePoolSize);
+
+    for (size_t i = 0; i < listMessagePoolSize; ++i)
+    {
+        listMessagePool.push_back (std::make_shared<list>());
+        listMessagePool.back()->reserve (listMessageCapacity);
+    }
 }
 
 EngineCore::~EngineCore()
@@ -335,7 +346,30 @@ void EngineCore::sendListMessage (MessageTag tag, MessageTag objectId, const lis
 {
     for (auto* registered : registeredInterfaces)
         registered->deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::List, 0.0,
-                                                 std::make_shared<list> (payload), patcher->getParent() });
+                                                 takeListForMessage (payload), patcher->getParent() });
+}
+
+std::shared_ptr<list> EngineCore::takeListForMessage (const list& payload)
+{
+    for (auto& pooled : listMessagePool)
+    {
+        if (pooled.use_count() != 1 || pooled->capacity() < payload.size())
+            continue;
+
+        // The receiver that let go last did so with a release; this pairs with it before the
+        // list is written again.
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        pooled->clear();
+
+        for (const auto value : payload)
+            pooled->push (value);
+
+        return pooled;
+    }
+
+    // Every pooled list is still held, or the payload is longer than they are made for.
+    return std::make_shared<list> (payload);
 }
 
 void EngineCore::sendBangMessage (MessageTag tag, MessageTag objectId, MillisecondTime time)

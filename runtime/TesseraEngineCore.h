@@ -147,6 +147,12 @@ private:
     void scheduleDuringDispatch (EventVariant event);
 
     EventList flushedEvents;
+
+    /** Lists that list messages carry, reused once every receiver has let go of one, so that a
+        message sent from the audio thread needs no new storage. */
+    std::vector<std::shared_ptr<list>> listMessagePool;
+
+    std::shared_ptr<list> takeListForMessage (const list& payload);
 };
 
 } // namespace Tessera
