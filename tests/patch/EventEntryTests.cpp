@@ -154,16 +154,19 @@ TEST_F (PatchEventEntry, TheLooperBufferGetsFreshViewsOfWhatItHolds)
 {
     patch->processDataViewUpdate (0, engine.getCurrentTime());
 
+    // Initialisation made the looper one channel of 44,100 frames.
     const auto& looper = *patch->getDataRef (0);
     EXPECT_EQ (looper.dataType.kind, DataType::Float64Audio);
-    EXPECT_EQ (looper.dataType.channels, 0u);
+    EXPECT_EQ (looper.dataType.channels, 1u);
     EXPECT_EQ (looper.dataType.samplerate, 44100.0);
 
     for (auto* view : { &patch->looperWriteView, &patch->looperSetupView, &patch->looperReadView, &patch->looperClearView })
     {
         ASSERT_TRUE (*view);
         EXPECT_EQ ((*view)->dataRef, &looper);
-        EXPECT_EQ ((*view)->cachedSize, 0u);
+        EXPECT_EQ ((*view)->cachedChannels, 1u);
+        EXPECT_EQ ((*view)->cachedSize, 44100u);
+        EXPECT_EQ ((*view)->cachedData, reinterpret_cast<double*> (looper.data));
         EXPECT_EQ ((*view)->refCount, 1);
     }
 
@@ -189,10 +192,11 @@ TEST_F (PatchEventEntry, ParameterEventsGoThroughTheSetters)
     ASSERT_EQ (recorder.queued.size(), 1u);
     EXPECT_EQ (recorder.queued[0].value, 200.0);
 
-    patch->processNormalizedParameterEvent (29, 1.0, time);
-    EXPECT_EQ (patch->getParameterValue (29), 6.0);
-    patch->processNormalizedParameterEvent (7, 0.5, time);
-    EXPECT_EQ (patch->getParameterValue (7), 4.0);
+    // Parameters whose handlers reach no subpatcher, since logging stand-ins replace them here.
+    patch->processNormalizedParameterEvent (2, 1.0, time);
+    EXPECT_EQ (patch->getParameterValue (2), 300.0);
+    patch->processNormalizedParameterEvent (3, 0.5, time);
+    EXPECT_EQ (patch->getParameterValue (3), 2.0);
 
     EXPECT_TRUE (log.empty());
 }
@@ -204,7 +208,8 @@ TEST_F (PatchEventEntry, OutletAndClockEventsOnlyMoveTheEventClock)
     EXPECT_EQ (patch->eventTime, time);
     EXPECT_EQ (patch->sampleOffset, 48);
 
-    patch->processClockEvent (time + 0.5, 0x35360389, false, 0.0);
+    // A clock that is none of the patch's own.
+    patch->processClockEvent (time + 0.5, 0x12345678, false, 0.0);
     EXPECT_EQ (patch->eventTime, time + 0.5);
     EXPECT_EQ (patch->sampleOffset, 63);
 
