@@ -14,8 +14,19 @@ public:
 
     void initialize() override;
 
+    /** The inlet: a gain in dB at the parent's current time; answers the one value in dB that
+        the parent hands on to the taper's receiver. */
+    double onGainInput (double gainDb, MillisecondTime time);
+
+    // The comparison opens exactly one of the two gates for every input.
     double threshold = -55.0;
+    double passGateControl = 0.0;
+    double taperGateControl = 0.0;
+    double inverterOperand = 1.0;
+
     ScaleMap taperMap { -55.0, -72.0, -65.0, -100.0, 1.0 };
+    list scaleInputList;
+    list scaleOutputList;
 };
 
 //==============================================================================

@@ -5,37 +5,116 @@
 namespace Tessera
 {
 
-/** One group's sample player: plays the kit sample of each hit routed to its group on two
-    output channels, at the group's gain and pitch. */
+/** One group's sample player: a single voice that plays the kit sample of each hit routed to
+    its group once through, declicked, on two output channels at the group's gain, pan and pitch. */
 class KestrivelPatch::GroupSamplePlayer : public KestrivelPatch::SubpatcherFrame
 {
 public:
     using SubpatcherFrame::SubpatcherFrame;
+    ~GroupSamplePlayer() override;
+
+    static constexpr uint64_t numSampleSlots = 28;
+
+    /** The index the player reports its own view under: not one of the parent's data references. */
+    static constexpr DataRefIndex ownViewIndex = -1;
+
+    static constexpr ClockId firstOutputRampClock = -1841075377;
+    static constexpr ClockId secondOutputRampClock = -281953904;
 
     void initialize() override;
-
     size_t getNumOutputChannels() const override  { return 2; }
+    void prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force) override;
+    void process (const SampleValue* const* inputs, size_t numInputs,
+                  SampleValue* const* outputs, size_t numOutputs,
+                  size_t frames) override;
+    void processClockEvent (MillisecondTime time, ClockId clockIndex, bool hasValue, ParameterValue value) override;
+    void processDataViewUpdate (DataRefIndex index, MillisecondTime time) override;
 
-    /** A hit list without its group: sample slot, gain in dB, pan, pitch, velocity. */
+    //==============================================================================
+    // Inlets, run by the parent at its own event time
+
+    /** A routed hit: sample slot, kit gain in dB, pan 0 to 1, kit pitch, velocity; a shorter
+        list sets only what it reaches. */
     void onTriggerList (const list& trigger);
 
-    /** The player's linear gain, spread over its two channels by its pan position. */
-    void setGain (double linearGain);
+    /** The velocity stage: velocity 0 to 1 onto -24 to 0 dB. */
+    void onScaledInput (const list& velocities);
 
-    // Inputs written by the parent's gain and pitch handlers
-    double groupGainInput = 0.0;
-    double globalPitchInput = 0.0;
-    double groupPitchInput = 0.0;
+    /** The player's linear gain, spread over its two outputs by its pan position. */
+    void setGain (double linearGainToApply);
+    void updatePan();
 
-    // Values of the last hit, and the gain they combine into
+    /** Targets for the second output's gain ramp: [target, ms, target, ms, ...]. */
+    void onGainRamp1 (const list& targets);
+
+    /** Targets for the first output's gain ramp. */
+    void onGainRamp2 (const list& targets);
+
+    /** The 4-point read at a fractional frame position; every index wraps to the buffer. */
+    static double readInterpolated (const Float32MultiBuffer& view, uint64_t channel, double position, uint64_t frames) noexcept;
+
+    //==============================================================================
+    // Control fields
+    double slotIndex = 0.0;
     double triggerGain = 0.0;
-    double velocityFactor = 0.0;
+    double groupGainInput = 0.0;
     double summedGain = 0.0;
     double linearGain = 0.0;
+    double velocity = 0.0;
+    double velocityDb = 0.0;
+    double velocityFactor = 0.0;
+    double appliedGain = 0.0;
+    double pan = 0.0;
+    double triggerPitch = 0.0;
+    double groupPitchInput = 0.0;
+    double globalPitchInput = 0.0;
+    double pitchOffset = 0.0;
+    double playbackRate = 1.0;
 
-    /** The 28 kit slots, of which the current one is played. */
+    // Voice
+    double readPosition = 0.0;
+    bool playing = false;
+    bool startPending = false;
+    int64_t startCountdown = 0;
+
+    /** Holds the last output over a jump of the position signal and fades the step out. */
+    struct Declicker
+    {
+        double lastOutput = 0.0;
+        double jump = 0.0;
+        double fadeCount = 0.0;
+        double previousPosition = 0.0;
+        double previousStep = 0.0;
+    };
+
+    std::array<Declicker, 2> declickers {};
+
+    SegmentRamp firstOutputRamp;
+    SegmentRamp secondOutputRamp;
+
+    /** Samples processed in earlier blocks; the ramps' end positions count on it. */
+    uint64_t sampleCounter = 0;
+
+    /** The 28 kit slots (slot k is the parent's data reference k + 1), of which the current
+        one is viewed. */
     DataRefSet sampleSet;
     DataViewRef<float, Float32MultiBuffer> sampleView;
+
+private:
+    void bindCurrentSlot();
+    void runVoice (size_t frames);
+    static void declick (Declicker& state, const double* input, const double* position, double* output, size_t frames) noexcept;
+    void releaseWorkSignals() noexcept;
+
+    // One-value lists the inlets hand on, kept so that a hit needs no new storage.
+    list scaledInput;
+    list rampInput;
+
+    double* channelSignal1 = nullptr;
+    double* channelSignal2 = nullptr;
+    double* positionSignal = nullptr;
+    double* declickedSignal1 = nullptr;
+    bool workSignalsAllocated = false;
 };
 
 //==============================================================================

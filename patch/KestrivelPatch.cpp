@@ -10,6 +10,7 @@
 #include "TesseraPlatform.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Tessera
 {
@@ -37,6 +38,13 @@ namespace
 
     constexpr DataRefIndex looperDataRefIndex = 0;
 
+    /** 44,100 frames of one 64-bit channel, and 512 note entries of 32 bits. */
+    constexpr uint64_t looperBytes = 352800;
+    constexpr uint64_t noteStatusBytes = 2048;
+
+    constexpr MessageTag setupTag = messageTag ("setup");
+    constexpr MessageTag listoutTag = messageTag ("listout");
+
     template <typename Subpatcher>
     void addSubpatcher (KestrivelPatch& patch, size_t slot)
     {
@@ -45,13 +53,6 @@ namespace
         created->setEngineAndParent (patch.getEngine(), &patch);
         created->initialize();
         created->parameterOffset = patch.getParameterOffset (created);
-    }
-
-    /** Which group a table slot plays or filters for (1 to 8), or 0 for neither. */
-    int groupServedBy (const std::array<size_t, KestrivelPatch::numGroups>& slots, size_t slot) noexcept
-    {
-        const auto found = std::find (slots.begin(), slots.end(), slot);
-        return found != slots.end() ? static_cast<int> (found - slots.begin()) + 1 : 0;
     }
 }
 
@@ -80,11 +81,27 @@ KestrivelPatch::~KestrivelPatch()
     looperSetupView.reset();
     looperWriteView.reset();
 
+    releaseTransportSignals();
     releaseBlockBuffers();
 }
 
 //==============================================================================
 void KestrivelPatch::initialize()
+{
+    // Each step relies on the ones before it: the subpatchers type the kit references as they
+    // are built, the views need the references, the storage needs the views, and the parameter
+    // bangs must find every object ready.
+    createDataRefs();
+    initializeObjectState();
+    createSubpatchers();
+    bindDataRefs();
+    announceObjects();
+    allocateStorage();
+    startClocks();
+    scheduleParameterBangs();
+}
+
+void KestrivelPatch::createDataRefs()
 {
     for (size_t i = 0; i < dataRefs.size(); ++i)
     {
@@ -94,7 +111,10 @@ void KestrivelPatch::initialize()
         made.setTag (dataRefNames[i].tag);
         dataRefs[i].takeOver (made);
     }
+}
 
+void KestrivelPatch::initializeObjectState()
+{
     initializeParameterValues();
 
     sampleRate = 44100.0;
@@ -102,10 +122,176 @@ void KestrivelPatch::initialize()
     blockSize = 0;
     maxBlockSize = 0;
 
-    createSubpatchers();
+    lastTempo = 120.0;
+    lastTransportState = 0.0;
+    barFrequency = 0.0;
+    setList (beatTimeChanges, { 0.0, 0.0 });
+    setList (timeSignatureChanges, { 4.0, 4.0, 0.0 });
+
+    // Room for the changes a block brings, so that following the host allocates nothing.
+    beatTimeChanges.reserve (32);
+    timeSignatureChanges.reserve (24);
+
+    trigPointCount = 1.0;
+    trigPointMargin = 0.0;
+    trigPointSkew = 0.0;
+    trigPointInvertSkew = 0.0;
+    setList (startupList, { 8.0 });
+    startupMultiplier = 2.0;
+    crossingCount = 8.0;
+    shakeIndexBase = 8.0;
+    countBTriggerIndex = 15.0;
+
+    for (auto* points : { &leftTrigPoints, &rightTrigPoints, &leftTrigPositions, &rightTrigPositions, &trigPointScratch })
+        points->reserve (8);
+
+    shakeThreshold = 0.01;
+    shakeRightEnable = 1.0;
+    shakeLeftEnable = 1.0;
+
+    setList (kitGroupList, { 1, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 2, 6, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 8 });
+
+    for (auto* kitList : { &kitGainList, &kitPanList, &kitPitchList })
+    {
+        kitList->resize (28);
+        std::fill (kitList->begin(), kitList->end(), 0.0);
+    }
+
+    looperGate = 0.0;
+
+    for (auto* box : { &faderLogicBox, &looperGateBox, &faderHandBox, &looperReplayBox, &idleFactorBox })
+        box->value = 0.0;
+
+    for (auto* box : { &shakeMessageBox, &crossingMessageBox })
+    {
+        box->content.clear();
+        box->content.reserve (8);
+    }
+}
+
+void KestrivelPatch::bindDataRefs()
+{
+    auto* looper = &dataRefs[looperDataRefIndex];
+    looper->setIndex (looperDataRefIndex);
+
+    // Only the first view finds the looper untyped and makes it 64-bit audio with no channels.
+    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
+        *view = Float64View (new Float64Buffer (looper));
+
+    for (size_t i = 1; i < dataRefs.size(); ++i)
+        dataRefs[i].setIndex (static_cast<DataRefIndex> (i));
+}
+
+void KestrivelPatch::announceObjects()
+{
+    auto* engine = getEngine();
+
+    auto setUpNumberBox = [this, engine] (NumberBox& box)
+    {
+        box.format = 6;
+        engine->sendNumberMessage (setupTag, box.objectId, 1.0, eventTime);
+    };
+
+    auto showInMessageBox = [this, engine] (MessageBox& box, double index, double velocity)
+    {
+        setList (box.content, { index, velocity });
+        engine->sendListMessage (listoutTag, box.objectId, box.content, eventTime);
+    };
+
+    setUpNumberBox (faderLogicBox);
+    setUpNumberBox (looperGateBox);
+    setUpNumberBox (faderHandBox);
+    dataRefs[looperDataRefIndex].fresh = true;
+    setUpNumberBox (looperReplayBox);
+    setUpNumberBox (idleFactorBox);
+
+    showInMessageBox (crossingMessageBox, 15.0, 1.0);
+    engine->sendNumberMessage (setupTag, messageTag ("meter~_obj-222"), 1.0, eventTime);
+    showInMessageBox (shakeMessageBox, 17.0, 1.0);
+
+    for (const auto meter : { messageTag ("meter~_obj-333"), messageTag ("meter~_obj-292"), messageTag ("meter~_obj-283"),
+                              messageTag ("meter~_obj-296"), messageTag ("meter~_obj-301"), messageTag ("meter~_obj-305"),
+                              messageTag ("meter~_obj-309"), messageTag ("meter~_obj-315") })
+        engine->sendNumberMessage (setupTag, meter, 1.0, eventTime);
+}
+
+void KestrivelPatch::allocateStorage()
+{
+    auto* engine = getEngine();
+
+    // The quantiser's table of sounding notes: 512 entries, cleared and announced before the
+    // first note can be sent.
+    auto& noteStatus = getQuantizer().noteStatusDataRef;
+    noteStatus.requestedSizeInBytes = std::max<uint64_t> (noteStatus.requestedSizeInBytes, noteStatusBytes);
+    growToRequestedSize (noteStatus);
+
+    if (noteStatus.requestedSizeInBytes != 0)
+    {
+        if (noteStatus.fresh)
+            currentPlatform->memset (noteStatus.data, 0, static_cast<size_t> (noteStatus.sizeInBytes));
+
+        engine->sendDataRefUpdated (TriggerQuantizer::noteStatusDataRefIndex);
+    }
+
+    // The kit slots ask for nothing: the kit loader hands their samples in later.
+    for (auto& view : getBufferStore().sampleViews)
+        if (view)
+            view->allocateIfNeeded();
+
+    // One channel of 64-bit samples, a second long at the patch's rate before preparation.
+    auto& looper = dataRefs[looperDataRefIndex];
+    looper.requestedSizeInBytes = std::max<uint64_t> (looper.requestedSizeInBytes, looperBytes);
+    looperSetupView->requestedChannels = 1;
+    looper.dataType.samplerate = sampleRate;
+    looperSetupView->updateCachedSize();
+
+    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
+        (*view)->allocateIfNeeded();
 
     for (size_t i = 0; i < dataRefs.size(); ++i)
-        dataRefs[i].setIndex (static_cast<DataRefIndex> (i));
+    {
+        auto& record = dataRefs[i];
+
+        if (record.requestedSizeInBytes == 0)
+            continue;
+
+        if (record.fresh && record.data != nullptr)
+            currentPlatform->memset (record.data, 0, static_cast<size_t> (record.sizeInBytes));
+
+        engine->sendDataRefUpdated (static_cast<DataRefIndex> (i));
+    }
+}
+
+void KestrivelPatch::startClocks()
+{
+    auto* engine = getEngine();
+    const auto now = engine->getCurrentTime();
+
+    syncEventTime (*this, now);
+    syncEventTime (getQuantizer(), now);
+
+    engine->scheduleClockEvent (this, startupClock, eventTime);
+
+    barFrequency = getTempoAtTime (eventTime) / 240.0;
+}
+
+void KestrivelPatch::scheduleParameterBangs()
+{
+    for (Index i = 0; i < numOwnParameters; ++i)
+        addInitialParameterBang (i);
+
+    sortListPair (initialBangOrder, initialBangIndices, 0, static_cast<int64_t> (initialBangOrder.size()) - 1);
+
+    for (Index k = 0; k < initialBangOrder.size(); ++k)
+        getEngine()->scheduleParameterBang (static_cast<ParameterIndex> (initialBangIndices[k]), 0.0);
+}
+
+void KestrivelPatch::setList (list& target, std::initializer_list<double> values)
+{
+    target.clear();
+
+    for (const auto v : values)
+        target.push (v);
 }
 
 void KestrivelPatch::createSubpatchers()
@@ -185,111 +371,6 @@ KestrivelPatch::GroupFilter& KestrivelPatch::getGroupFilter (int group) const no
 KestrivelPatch::GainTaper& KestrivelPatch::getGroupTaper (int group) const noexcept
 {
     return *static_cast<GainTaper*> (subpatchers[groupTaperSlots[static_cast<size_t> (group - 1)]]);
-}
-
-//==============================================================================
-void KestrivelPatch::prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force)
-{
-    if (newMaxBlockSize > maxBlockSize || ! buffersAllocated)
-    {
-        const auto keptFrames = buffersAllocated ? maxBlockSize : 0;
-
-        for (auto*& signal : playerSignals)
-            growBlockBuffer (signal, keptFrames, newMaxBlockSize);
-
-        for (auto& group : groupSignals)
-            for (auto*& signal : group)
-                growBlockBuffer (signal, keptFrames, newMaxBlockSize);
-
-        growBlockBuffer (discardSignal, keptFrames, newMaxBlockSize);
-
-        bufferFrames = newMaxBlockSize;
-        buffersAllocated = true;
-    }
-
-    if (newSampleRate != sampleRate || newMaxBlockSize != maxBlockSize)
-    {
-        blockSize = static_cast<int64_t> (newMaxBlockSize);
-        maxBlockSize = newMaxBlockSize;
-        sampleRate = newSampleRate;
-        inverseSampleRate = 1.0 / newSampleRate;
-    }
-
-    forEachSubpatcher ([=] (SubpatcherFrame& s) { s.prepareToProcess (newSampleRate, newMaxBlockSize, force); });
-}
-
-void KestrivelPatch::process (const SampleValue* const*, size_t,
-                              SampleValue* const* outputs, size_t numOutputs,
-                              size_t frames)
-{
-    blockSize = static_cast<int64_t> (frames);
-    eventTime = getEngine()->getCurrentTime();
-    sampleOffset = 0;
-
-    auto* out1 = numOutputs >= 1 && outputs[0] != nullptr ? outputs[0] : discardSignal;
-    auto* out2 = numOutputs >= 2 && outputs[1] != nullptr ? outputs[1] : discardSignal;
-
-    // A block larger than the buffers were sized for cannot be worked on; it stays silent.
-    if (frames > bufferFrames)
-    {
-        for (size_t channel = 0; channel < std::min<size_t> (numOutputs, 2); ++channel)
-            if (outputs[channel] != nullptr)
-                std::fill (outputs[channel], outputs[channel] + frames, 0.0);
-
-        return;
-    }
-
-    for (size_t slot = 0; slot < subpatchers.size(); ++slot)
-    {
-        auto* subpatcher = subpatchers[slot];
-
-        if (subpatcher == nullptr)
-            continue;
-
-        if (groupServedBy (groupPlayerSlots, slot) != 0)
-        {
-            subpatcher->process (nullptr, 0, playerSignals.data(), 2, frames);
-        }
-        else if (const auto group = groupServedBy (groupFilterSlots, slot))
-        {
-            const SampleValue* const filterInputs[] = { playerSignals[0], playerSignals[1] };
-            subpatcher->process (filterInputs, 2, groupSignals[static_cast<size_t> (group - 1)].data(), 2, frames);
-        }
-        else
-        {
-            subpatcher->process (nullptr, 0, nullptr, 0, frames);
-        }
-    }
-
-    // The groups reach the outputs only through the master gain ramps, which start at 0.
-    std::fill (out1, out1 + frames, 0.0);
-    std::fill (out2, out2 + frames, 0.0);
-
-    sampleCounter += frames;
-}
-
-void KestrivelPatch::releaseBlockBuffers() noexcept
-{
-    auto release = [] (double*& signal)
-    {
-        if (signal != nullptr)
-        {
-            currentPlatform->free (signal);
-            signal = nullptr;
-        }
-    };
-
-    release (discardSignal);
-
-    for (auto group = groupSignals.rbegin(); group != groupSignals.rend(); ++group)
-        for (auto signal = group->rbegin(); signal != group->rend(); ++signal)
-            release (*signal);
-
-    for (auto signal = playerSignals.rbegin(); signal != playerSignals.rend(); ++signal)
-        release (*signal);
-
-    buffersAllocated = false;
-    bufferFrames = 0;
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 namespace Tessera
 {
@@ -233,6 +234,102 @@ public:
     void onGroup8FilterChanged (ParameterValue v);
 
     //==============================================================================
+    // Sound: master gain and pan, group gains, the segment-ramp rules and the level reports
+
+    /** Receives the "Global Gain" taper's output in dB and gives both master ramps their targets. */
+    void setMasterGain (double gainDb);
+
+    /** The inlets of the right and the left master gain ramp: [target, ms, target, ms, ...]. */
+    void onMasterGainRamp1 (const list& targets);
+    void onMasterGainRamp2 (const list& targets);
+
+    /** Receives group g's taper output in dB and updates that group's player. */
+    void setGroupPlayerGain (int group, double gainDb);
+
+    /** Handles the clock of one of the nine level meters; answers false for any other clock. */
+    bool processLevelClock (ClockId clockIndex, ParameterValue peak);
+
+    /** The segment-ramp inlet: cuts the running segment at `now` (on the owner's sample counter)
+        and appends the new targets, each over its own time or the ramp's ramp time. */
+    static void receiveRampTargets (SegmentRamp& ramp, const list& targets, double now, uint64_t counter, double rate);
+
+    /** Plays one block of a ramp into signal; answers whether its last segment ended in it. */
+    static bool playRamp (SegmentRamp& ramp, double* signal, size_t frames, uint64_t counter);
+
+    //==============================================================================
+    // Set-up, transport and tempo map, trig points, inport messages and presets
+
+    /** The start-up clock, which hands out the start-up list once after initialisation. */
+    static constexpr ClockId startupClock = 0x35360389;
+
+    void getPreset (PatcherStateInterface& preset) override;
+    void setPreset (MillisecondTime time, PatcherStateInterface& preset) override;
+
+    /** The tempo and the transport state (0 stopped, anything else playing) in force at a time
+        of the current block; beyond the block, the last ones reported. */
+    double getTempoAtTime (MillisecondTime time) const noexcept;
+    double getTransportStateAtTime (MillisecondTime time) const noexcept;
+
+    /** The beat position at a time: the anchor in force, extrapolated with the tempo while the
+        transport runs. */
+    double getBeatTimeAtTime (MillisecondTime time) const noexcept;
+
+    /** A time signature as the host reports it, numerator over denominator. */
+    struct TimeSignature
+    {
+        double numerator;
+        double denominator;
+    };
+
+    TimeSignature getTimeSignatureAtTime (MillisecondTime time) const noexcept;
+
+    /** Sizes the tempo and transport signals for the prepared maximum block size and fills them
+        with the values in force when the rate or size changed or force is set. prepareToProcess
+        calls it once it has stored the new sizes. */
+    void prepareTransportSignals (bool force);
+
+    /** The transport's end-of-block work: refills a changed signal with its last value and keeps
+        only the anchor and the time signature in force. process calls it at the end of every
+        block, zero-length blocks included. */
+    void finishTransportBlock (size_t frames) noexcept;
+
+    /** N trig-point positions from margin m to 1 - m, packed toward one end by the skew. */
+    static void computeTrigPointPositions (double count, double margin, double skew, list& positions);
+
+    /** Recomputes both trig-point lists from the stored count, margin and skew, and sends them. */
+    void updateTrigPoints();
+
+    /** Keep a list as the outport's, send it, and keep it for the crossing detection. */
+    void sendLeftTrigPoints (const list& points);
+    void sendRightTrigPoints (const list& points);
+
+    /** Hands the start-up list to the trig-point count, the crossing count, the shake index
+        base and the COUNTB trigger index. */
+    void distributeStartupList();
+
+    /** One of the patch's number boxes: the value it shows and its display format, 6 keeping
+        values as they come, 0 to 5 truncating them toward zero. */
+    struct NumberBox
+    {
+        MessageTag objectId = 0;
+        double value = 0.0;
+        int format = 6;
+    };
+
+    /** One of the patch's message boxes and the list it shows. */
+    struct MessageBox
+    {
+        MessageTag objectId = 0;
+        list content;
+    };
+
+    /** The box takes a value by its format and reports it with "valout"; answers the value. */
+    double takeNumberBoxValue (NumberBox& box, double v);
+
+    /** The fader logic's entry for each new fader position. */
+    void processFaderValue (double v);
+
+    //==============================================================================
     /** The value of one parameter and the value the engine last heard was a preset change. */
     struct ParameterSlot
     {
@@ -251,13 +348,99 @@ public:
     size_t maxBlockSize = 0;
     uint64_t sampleCounter = 0;
 
-    // Block buffers: each group's player output, consumed by its filter, and each group's
-    // filtered stereo signal, kept for the output mix.
+    //==============================================================================
+    // Sound: block buffers, master gain, meters, scopes and level reports
+
+    // Block buffers. One group at a time owns groupSignals: its player writes them and its
+    // filter works on them in place before they are added into the running mix.
     bool buffersAllocated = false;
     size_t bufferFrames = 0;
-    std::array<double*, 2> playerSignals {};
-    std::array<std::array<double*, 2>, numGroups> groupSignals {};
+    std::array<double*, 2> groupSignals {};
+    std::array<double*, 2> mixSignals {};
+    std::array<double*, 2> masterGainSignals {};
+    double* faderRampSignal = nullptr;
     double* discardSignal = nullptr;
+
+    // The fader looper's signals that the scopes watch, written by the looper's block steps.
+    double* smoothedFaderSignal = nullptr;
+    double* recordFlagSignal = nullptr;
+    double* looperReadSignal = nullptr;
+
+    /** Linear master gain of the last "Global Gain" value. */
+    double masterGain = 0.0;
+
+    /** The one-value list that gain and pan changes hand to the master ramps. */
+    list masterRampInput;
+
+    // The right ramp is fed by onMasterGainRamp1, the left by onMasterGainRamp2.
+    SegmentRamp masterGainRampLeft { {}, 10.0, 0.0, {}, 0.0 };
+    SegmentRamp masterGainRampRight { {}, 10.0, 0.0, {}, 0.0 };
+    SegmentRamp faderRamp { {}, 0.0, 0.0, {}, 1.0 };
+
+    /** The weights of the two-channel means that the meters measure. */
+    double outputMixWeight = 0.5;
+    std::array<double, numGroups> groupMixWeights { 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5 };
+
+    /** The largest magnitude of a signal over 50 ms, reported as "peak" and as a level clock. */
+    struct PeakMeter
+    {
+        void setUp (double rate) noexcept;
+        void measure (const double* a, const double* b, double weight, size_t frames) noexcept;
+        void report (KestrivelPatch& patch, size_t frames);
+
+        MessageTag objectId = 0;
+        ClockId levelClock = 0;
+        int64_t interval = 0;
+        int64_t remaining = 0;
+        double peak = 0.0;
+        bool setUpDone = false;
+    };
+
+    /** Meters of groups 1 to 8, then the output after the master gain. */
+    static constexpr size_t outputMeter = numGroups;
+    std::array<PeakMeter, numGroups + 1> peakMeters {{
+        { messageTag ("meter~_obj-333"), 457945199 },
+        { messageTag ("meter~_obj-292"), -1731533588 },
+        { messageTag ("meter~_obj-283"), 1861604205 },
+        { messageTag ("meter~_obj-296"), -1029704085 },
+        { messageTag ("meter~_obj-301"), -327874582 },
+        { messageTag ("meter~_obj-305"), 373954921 },
+        { messageTag ("meter~_obj-309"), 1075784424 },
+        { messageTag ("meter~_obj-315"), 1777613927 },
+        { messageTag ("meter~_obj-222"), 1159774702 },
+    }};
+
+    /** Collects the signed peak of every 256 samples of a signal and reports them 128 at a time. */
+    struct SignalScope
+    {
+        void setUp (KestrivelPatch& patch);
+        void watch (KestrivelPatch& patch, const double* signal, size_t frames);
+
+        MessageTag objectId = 0;
+        double mode = 0.0;
+        int64_t countdown = 0;
+        double runningPeak = 0.0;
+        double sign = 1.0;
+        list values {};
+        bool setUpDone = false;
+    };
+
+    std::array<SignalScope, 4> signalScopes {{
+        { messageTag ("scope~_obj-218") },
+        { messageTag ("scope~_obj-374") },
+        { messageTag ("scope~_obj-1") },
+        { messageTag ("scope~_obj-223") },
+    }};
+
+    /** Turns one meter's peaks into the display level sent on "GroupRms". */
+    struct LevelMeterChain
+    {
+        double smoothedLevel = 0.0;
+        double lastLevel = 0.0;
+    };
+
+    std::array<LevelMeterChain, numGroups + 1> levelChains {};
+    list groupLevelList;
 
     // Data references: 0 is the looper's own buffer, 1 to 28 the kit sample slots
     std::array<DataRef, numOwnDataRefs> dataRefs;
@@ -292,6 +475,60 @@ public:
     double shakeLeftEnable = 1.0;
     double panPosition = 0.0;
 
+    //==============================================================================
+    // Set-up, transport and tempo map, trig points, inport messages and presets
+
+    // The host's tempo and play state as signals of the current block, with the values in
+    // force after it; a refill flag marks a signal that changed during the block.
+    double* tempoSignal = nullptr;
+    double* transportStateSignal = nullptr;
+    size_t transportSignalFrames = 0;
+    bool transportSignalsAllocated = false;
+    double lastTempo = 120.0;
+    double lastTransportState = 0.0;
+    bool tempoRefill = false;
+    bool transportRefill = false;
+    bool transportSetUpDone = false;
+    double transportSetUpSampleRate = 0.0;
+    size_t transportSetUpBlockSize = 0;
+
+    /** Beat anchors (beat position, time) and time signatures (numerator, denominator, time). */
+    list beatTimeChanges;
+    list timeSignatureChanges;
+
+    /** Frequency in Hz of one four-beat bar at the tempo in force. */
+    double barFrequency = 0.5;
+
+    // Trig points and the start-up list that sets their count
+    double trigPointCount = 1.0;
+    list startupList;
+    double startupMultiplier = 2.0;
+    double crossingCount = 8.0;
+    double shakeIndexBase = 8.0;
+    double countBTriggerIndex = 15.0;
+    list leftTrigPoints;
+    list rightTrigPoints;
+    list leftTrigPositions;
+    list rightTrigPositions;
+    list trigPointScratch;
+
+    /** Per trigger index: the group that plays it, its gain in dB, pan and pitch in semitones. */
+    list kitGroupList;
+    list kitGainList;
+    list kitPanList;
+    list kitPitchList;
+
+    /** Which source drives the fader logic: 1 the Fader parameter, 2 the looper, else neither. */
+    double looperGate = 0.0;
+
+    NumberBox faderLogicBox { messageTag ("number_obj-209") };
+    NumberBox looperGateBox { messageTag ("number_obj-210") };
+    NumberBox faderHandBox { messageTag ("number_obj-211") };
+    NumberBox looperReplayBox { messageTag ("number_obj-212") };
+    NumberBox idleFactorBox { messageTag ("number_obj-370") };
+    MessageBox shakeMessageBox { messageTag ("message_obj-50"), {} };
+    MessageBox crossingMessageBox { messageTag ("message_obj-64"), {} };
+
 private:
     /** The subpatcher that answers for a parameter index past the patch's own, with the index
         it knows the parameter by; null when none does. */
@@ -318,6 +555,38 @@ private:
 
     void createSubpatchers();
     void releaseBlockBuffers() noexcept;
+
+    // Set-up, transport, trig points and inport messages
+    void createDataRefs();
+    void initializeObjectState();
+    void bindDataRefs();
+    void announceObjects();
+    void allocateStorage();
+    void startClocks();
+    void scheduleParameterBangs();
+    static void setList (list& target, std::initializer_list<double> values);
+
+    size_t transportSignalLength() const noexcept;
+    size_t transportFrameAt (MillisecondTime time) const noexcept;
+    void releaseTransportSignals() noexcept;
+
+    void listIn (MessageTag tag, MessageTag objectId, const double* values, uint64_t count);
+    NumberBox* findNumberBox (MessageTag objectId) noexcept;
+    void numberBoxValueIn (MessageTag objectId, double v);
+    void numberBoxFormatIn (MessageTag objectId, double v);
+    MessageBox* findMessageBox (MessageTag objectId) noexcept;
+    void messageBoxContentIn (MessageTag objectId, const double* values, uint64_t count);
+    static void kitListIn (list& target, const double* values, uint64_t count, double (*readValue) (double));
+
+    /** Copies a list into another, reusing the target's storage when it is large enough. */
+    static void copyListInPlace (list& target, const list& source);
+
+    // Sound
+    void refreshMasterGainRamps();
+    void setUpMetersAndScopes (bool force, bool changed);
+    void processSubpatcher (size_t slot, size_t frames);
+    void processGroupSound (int group, size_t frames);
+    void reportGroupLevels (int firstGroup, int lastGroup, size_t frames);
 };
 
 } // namespace Tessera

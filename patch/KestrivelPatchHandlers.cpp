@@ -1,5 +1,10 @@
 #include "KestrivelPatch.h"
 
+#include "GainTaper.h"
+#include "GroupSamplePlayer.h"
+
+#include <cmath>
+
 namespace Tessera
 {
 
@@ -48,16 +53,63 @@ void KestrivelPatch::onBaseNoteChanged (ParameterValue)
 {
 }
 
-void KestrivelPatch::onGlobalGainChanged (ParameterValue)
+//==============================================================================
+// Global gain, pan and pitch
+
+void KestrivelPatch::onGlobalGainChanged (ParameterValue v)
 {
+    setMasterGain (getGlobalGainTaper().onGainInput (v, eventTime));
+}
+
+void KestrivelPatch::setMasterGain (double gainDb)
+{
+    syncEventTime (*this, getGlobalGainTaper().eventTime);
+    masterGain = std::pow (10.0, gainDb * 0.05);
+    refreshMasterGainRamps();
 }
 
 void KestrivelPatch::onGlobalPanChanged()
 {
+    refreshMasterGainRamps();
 }
 
-void KestrivelPatch::onGlobalPitchChanged (ParameterValue)
+void KestrivelPatch::refreshMasterGainRamps()
 {
+    // Equal power: the right channel's weight is sqrt (p), the left's sqrt (1 - p).
+    const auto p = panPosition;
+    const auto rightWeight = std::abs (p - 1.0) < 1.0 ? std::sqrt (1.0 - std::abs (p - 1.0)) : 0.0;
+    const auto leftWeight = std::abs (p) < 1.0 ? std::sqrt (1.0 - std::abs (p)) : 0.0;
+
+    masterRampInput.clear();
+    masterRampInput.push (masterGain * rightWeight);
+    onMasterGainRamp1 (masterRampInput);
+
+    masterRampInput.clear();
+    masterRampInput.push (masterGain * leftWeight);
+    onMasterGainRamp2 (masterRampInput);
+}
+
+void KestrivelPatch::onMasterGainRamp1 (const list& targets)
+{
+    receiveRampTargets (masterGainRampRight, targets, static_cast<double> (sampleCounter) + static_cast<double> (sampleOffset),
+                        sampleCounter, sampleRate);
+}
+
+void KestrivelPatch::onMasterGainRamp2 (const list& targets)
+{
+    receiveRampTargets (masterGainRampLeft, targets, static_cast<double> (sampleCounter) + static_cast<double> (sampleOffset),
+                        sampleCounter, sampleRate);
+}
+
+void KestrivelPatch::onGlobalPitchChanged (ParameterValue v)
+{
+    // Stored only: each player takes it up when it next starts a sample.
+    for (int group = 1; group <= numGroups; ++group)
+    {
+        auto& player = getGroupPlayer (group);
+        syncEventTime (player, eventTime);
+        player.globalPitchInput = v;
+    }
 }
 
 void KestrivelPatch::onGroup1GainChanged (ParameterValue v)  { onGroupGainChanged (1, v); }
@@ -69,8 +121,22 @@ void KestrivelPatch::onGroup6GainChanged (ParameterValue v)  { onGroupGainChange
 void KestrivelPatch::onGroup7GainChanged (ParameterValue v)  { onGroupGainChanged (7, v); }
 void KestrivelPatch::onGroup8GainChanged (ParameterValue v)  { onGroupGainChanged (8, v); }
 
-void KestrivelPatch::onGroupGainChanged (int, ParameterValue)
+void KestrivelPatch::onGroupGainChanged (int group, ParameterValue v)
 {
+    auto& taper = getGroupTaper (group);
+    const auto tapered = taper.onGainInput (v, eventTime);
+    syncEventTime (*this, taper.eventTime);
+    setGroupPlayerGain (group, tapered);
+}
+
+void KestrivelPatch::setGroupPlayerGain (int group, double gainDb)
+{
+    auto& player = getGroupPlayer (group);
+    syncEventTime (player, eventTime);
+    player.groupGainInput = gainDb;
+    player.summedGain = gainDb + player.triggerGain;
+    player.linearGain = std::pow (10.0, player.summedGain * 0.05);
+    player.setGain (player.linearGain * player.velocityFactor);
 }
 
 void KestrivelPatch::onGroup1FilterChanged (ParameterValue v)  { onGroupFilterChanged (1, v); }

@@ -11,10 +11,25 @@ class KestrivelPatch::SampleBufferStore : public KestrivelPatch::SubpatcherFrame
 {
 public:
     using SubpatcherFrame::SubpatcherFrame;
+    ~SampleBufferStore() override;
 
     static constexpr size_t numSampleSlots = 28;
 
-    std::array<DataViewRef<float, Float32Buffer>, numSampleSlots> sampleViews;
+    /** Slot k views the parent's data reference k + 1. */
+    static constexpr DataRefIndex firstSampleDataRef = 1;
+
+    void initialize() override;
+    void prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force) override;
+    void processDataViewUpdate (DataRefIndex index, MillisecondTime time) override;
+
+    /** Points slot k's view at the parent's data reference k + 1 as it is now, typing the
+        reference as 32-bit audio when nothing has described it yet. */
+    void bindSlot (size_t slot);
+
+    using SampleView = DataViewRef<float, Float32Buffer>;
+
+    std::array<SampleView, numSampleSlots> sampleViews;
+    std::array<bool, numSampleSlots> slotSetUp {};
 };
 
 //==============================================================================

@@ -1,0 +1,125 @@
+#include "GroupSamplePlayer.h"
+#include "KestrivelPatch.h"
+
+#include "TesseraEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace Tessera;
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr size_t chunk = 32;
+    constexpr size_t chunksPerSecond = static_cast<size_t> (sampleRate) / chunk;
+
+    /** Reports the real-time factor: processing time over the audio time processed. */
+    void reportRealTimeFactor (benchmark::State& state, size_t framesPerIteration)
+    {
+        state.counters["rtf"] = benchmark::Counter (static_cast<double> (framesPerIteration) / sampleRate,
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+    /** A real engine running the whole patch, with every kit slot holding a stereo sample of
+        two seconds recorded at 44.1 kHz, so that playing voices read through the interpolation. */
+    class RunningPatch
+    {
+    public:
+        RunningPatch()
+        {
+            auto owned = std::make_unique<KestrivelPatch>();
+            patch = owned.get();
+            engine.setPatcher (std::move (owned));
+
+            std::vector<float> samples (2 * 44100 * 2);
+
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<float> ((i * 7919) % 2000) * 0.0005f - 0.5f;
+
+            for (DataRefIndex slot = 1; slot <= 28; ++slot)
+            {
+                const auto bytes = samples.size() * sizeof (float);
+                auto* block = new char[bytes];
+                std::memcpy (block, samples.data(), bytes);
+                engine.getExternalDataEvents().enqueue (ExternalDataEvent (patch->getDataRef (slot)->id, block, bytes,
+                                                                           DataType { DataType::Float32Audio, 2, 44100.0 },
+                                                                           ExternalDataEvent::Install,
+                                                                           [] (const char*, char* data) { delete[] data; }));
+            }
+
+            engine.prepareToProcess (sampleRate, chunk, false);
+            renderChunk();
+        }
+
+        void renderChunk()
+        {
+            engine.processBlock (nullptr, 0, pointers.data(), 2, chunk, nullptr, nullptr);
+        }
+
+        /** Starts a sample on every group's voice, as the hit routing does for each hit. */
+        void hitEveryGroup (int round)
+        {
+            for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
+            {
+                hit.clear();
+
+                for (const auto v : { static_cast<double> ((group * 3 + round) % 28), 0.0, 0.5, 0.0, 0.8 })
+                    hit.push (v);
+
+                auto& player = patch->getGroupPlayer (group);
+                syncEventTime (player, engine.getCurrentTime());
+                player.onTriggerList (hit);
+            }
+        }
+
+        Engine engine;
+        KestrivelPatch* patch = nullptr;
+        list hit;
+        std::array<std::array<SampleValue, chunk>, 2> outputs {};
+        std::array<SampleValue*, 2> pointers { outputs[0].data(), outputs[1].data() };
+    };
+}
+
+static void patchIdlePerSecond (benchmark::State& state)
+{
+    RunningPatch running;
+
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < chunksPerSecond; ++i)
+            running.renderChunk();
+
+        benchmark::DoNotOptimize (running.outputs[0][0]);
+    }
+
+    reportRealTimeFactor (state, chunksPerSecond * chunk);
+}
+
+BENCHMARK (patchIdlePerSecond)->Unit (benchmark::kMillisecond);
+
+static void patchAllGroupsPlayingPerSecond (benchmark::State& state)
+{
+    RunningPatch running;
+    int round = 0;
+
+    // Each second starts new samples, which last longer than the second, so all eight voices
+    // play throughout.
+    for (auto _ : state)
+    {
+        running.hitEveryGroup (round++);
+
+        for (size_t i = 0; i < chunksPerSecond; ++i)
+            running.renderChunk();
+
+        benchmark::DoNotOptimize (running.outputs[0][0]);
+    }
+
+    reportRealTimeFactor (state, chunksPerSecond * chunk);
+}
+
+BENCHMARK (patchAllGroupsPlayingPerSecond)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,368 @@
+#include "SoundPatch.h"
+
+#include <cmath>
+#include <numeric>
+
+using namespace Tessera;
+
+namespace
+{
+    constexpr ParameterIndex globalPanParameter = 30;
+    constexpr ParameterIndex globalPitchParameter = 35;
+    constexpr ParameterIndex group1PitchParameter = 33;
+
+    /** frames samples whose frame k holds k + first: a signal that shows which frame was read. */
+    std::vector<float> countingSamples (size_t frames, float first)
+    {
+        std::vector<float> samples (frames);
+        std::iota (samples.begin(), samples.end(), first);
+        return samples;
+    }
+}
+
+/** Group 1's voice heard alone and undistorted: its hits pan fully to the first output, which
+    "Global Pan" -1 sends to the left at a gain of exactly 1. */
+class PlayerTest : public SoundPatch
+{
+protected:
+    void startUpHearingTheFirstOutput (double sampleRate = 44100.0)
+    {
+        startUp (sampleRate, 32);
+        patch->setParameterValue (globalPanParameter, -1.0, engine.getCurrentTime());
+    }
+
+    static Hit firstOutputHit (double slot)
+    {
+        return { 1, slot, 0.0, 0.0, 0.0, 1.0 };
+    }
+
+    KestrivelPatch::GroupSamplePlayer& player() const  { return patch->getGroupPlayer (1); }
+
+    /** Renders one-sample blocks until the voice has stopped; answers how many it played. */
+    int countPlayingSamples (int limit)
+    {
+        int playing = 0;
+
+        for (int i = 0; i < limit; ++i)
+        {
+            runBlock (1);
+
+            if (player().playing)
+                ++playing;
+        }
+
+        return playing;
+    }
+};
+
+//==============================================================================
+TEST_F (PlayerTest, VelocityMapsOntoMinus24To0Decibels)
+{
+    struct Case { double velocity; double factor; };
+    const Case cases[] = { { 1.0, 1.0 }, { 0.5, 0.2512 }, { 0.0, 0.0631 }, { 1.5, 3.9811 } };
+
+    handOver ("TRIG_01L", constantSamples (44100, 1.0f), 1, 44100.0);
+    startUpHearingTheFirstOutput();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.velocity);
+        auto hit = firstOutputHit (0.0);
+        hit.velocity = c.velocity;
+        playHit (hit);
+        left.clear();
+        render (64);
+
+        EXPECT_NEAR (player().velocityFactor, c.factor, 1e-4);
+        EXPECT_NEAR (left.back(), c.factor, 1e-4);
+    }
+}
+
+TEST_F (PlayerTest, PitchesAddUpAtTheHitAndSetTheRateAndTheLength)
+{
+    // A 300-frame sample plays for 300 / rate samples.
+    struct Case { double globalPitch; double groupPitch; double kitPitch; double rate; int samples; };
+
+    const Case cases[] = {
+        { 0.0, 0.0, 0.0, 1.0, 300 },
+        { 12.0, 0.0, 0.0, 2.0, 150 },
+        { -12.0, 0.0, 0.0, 0.5, 600 },
+        { 0.0, 12.0, 0.0, 2.0, 150 },
+        { 12.0, -12.0, 0.0, 1.0, 300 },
+        { 0.0, 0.0, -12.0, 0.5, 600 },
+        { 7.0, 5.0, -24.0, 0.5, 600 },
+    };
+
+    handOver ("TRIG_01L", constantSamples (300, 0.5f), 1, 44100.0);
+    startUpHearingTheFirstOutput();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.globalPitch << " + " << c.groupPitch << " + " << c.kitPitch);
+        patch->setParameterValue (globalPitchParameter, c.globalPitch, engine.getCurrentTime());
+        patch->setParameterValue (group1PitchParameter, c.groupPitch, engine.getCurrentTime());
+
+        auto hit = firstOutputHit (0.0);
+        hit.pitch = c.kitPitch;
+        playHit (hit);
+
+        EXPECT_EQ (countPlayingSamples (700), c.samples);
+        EXPECT_NEAR (player().playbackRate, c.rate, 1e-12);
+    }
+}
+
+TEST_F (PlayerTest, APitchChangeWaitsForTheNextHit)
+{
+    handOver ("TRIG_01L", constantSamples (44100, 0.5f), 1, 44100.0);
+    startUpHearingTheFirstOutput();
+
+    playHit (firstOutputHit (0.0));
+    render (32);
+    const auto before = player().readPosition;
+
+    patch->setParameterValue (globalPitchParameter, 12.0, engine.getCurrentTime());
+    render (32);
+    EXPECT_EQ (player().readPosition - before, 32.0);
+
+    playHit (firstOutputHit (0.0));
+    render (32);
+    EXPECT_EQ (player().readPosition, 64.0);
+}
+
+struct StartCase
+{
+    double bufferRate;
+    double firstValue;
+    double step;
+};
+
+class PlayerStart : public PlayerTest, public testing::WithParamInterface<StartCase> {};
+
+TEST_P (PlayerStart, AHitStartsAtItsSampleAndTheStartIsDeclicked)
+{
+    // Frame k holds k + 1. At the hit's sample the first value read is frame 0 when the rate is
+    // exactly 1, and frame 1 through the interpolated read at any other rate. The declicker then
+    // holds that value for the sample where the position starts to move, and fades the step
+    // over the next 99 samples.
+    const auto c = GetParam();
+    handOver ("TRIG_01L", countingSamples (4000, 1.0f), 1, c.bufferRate);
+    startUpHearingTheFirstOutput();
+
+    playHit (firstOutputHit (0.0), 10.0);
+    render (4 * 32);
+
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ (left[i], 0.0) << i;
+
+    EXPECT_NEAR (left[10], c.firstValue, 1e-6);
+    EXPECT_NEAR (left[11], c.firstValue, 1e-6);
+
+    const auto jump = c.firstValue - (c.firstValue + c.step);
+    EXPECT_NEAR (left[12], c.firstValue + 2.0 * c.step + 0.99 * jump, 1e-5);
+    EXPECT_NEAR (left[110], c.firstValue + 100.0 * c.step + 0.01 * jump, 1e-4);
+    EXPECT_NEAR (left[111], c.firstValue + 101.0 * c.step, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P (DirectAndInterpolated, PlayerStart,
+                          testing::Values (StartCase { 44100.0, 1.0, 1.0 }, StartCase { 48000.0, 2.0, 48000.0 / 44100.0 }));
+
+struct StepCase
+{
+    double bufferRate;
+    double step;
+    double framesLater;
+};
+
+class PlayerStep : public PlayerTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P (PlayerStep, TheBufferRateSetsTheStepAndEqualRatesReadDirectly)
+{
+    const auto c = GetParam();
+    handOver ("TRIG_01L", countingSamples (20000, 0.0f), 1, c.bufferRate);
+    startUpHearingTheFirstOutput();
+
+    playHit (firstOutputHit (0.0));
+    render (1024);
+
+    // Past the start's declicking, sample j reads position j * step; the interpolated read
+    // is one frame later than the direct one.
+    for (size_t j = 200; j < 1024; j += 37)
+        EXPECT_NEAR (left[j], static_cast<double> (j) * c.step + c.framesLater, 1e-3) << j;
+
+    if (c.framesLater == 0.0)
+    {
+        EXPECT_EQ (left[500], 500.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BufferRates, PlayerStep,
+                          testing::Values (StepCase { 44100.0, 1.0, 0.0 }, StepCase { 48000.0, 1.0884354, 1.0 },
+                                           StepCase { 22050.0, 0.5, 1.0 }));
+
+TEST_F (PlayerTest, AMonoSamplePlaysOnTheFirstOutputOnly)
+{
+    handOver ("SHAKEA_L", constantSamples (8000, 0.5f), 1, 44100.0);
+    startUp();
+
+    // Kit pan 0 would give the second output as much as the first.
+    playHit ({ 1, 16.0, 0.0, 0.5, 0.0, 1.0 });
+    render (1024);
+
+    EXPECT_NEAR (left.back(), 0.5 * 0.5, 1e-7);
+
+    for (const auto x : right)
+        ASSERT_EQ (x, 0.0);
+}
+
+TEST_F (PlayerTest, TheEndOfASampleIsHeldAndFadedOverNinetyNineSamples)
+{
+    constexpr double a = 0.5;
+    handOver ("TRIG_01L", constantSamples (100, static_cast<float> (a)), 1, 44100.0);
+    startUpHearingTheFirstOutput();
+
+    playHit (firstOutputHit (0.0));
+    render (8 * 32);
+
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_EQ (left[i], a) << i;
+
+    // The voice stops at sample 100; the position falls back to 0 there and stays at 0 on the
+    // next sample, and each turn holds the last output once before the fade runs.
+    EXPECT_EQ (left[100], a);
+    EXPECT_EQ (left[101], a);
+
+    for (int k = 1; k <= 99; ++k)
+        EXPECT_NEAR (left[static_cast<size_t> (101 + k)], a * (100 - k) / 100.0, 1e-12) << k;
+
+    for (size_t i = 201; i < left.size(); ++i)
+        ASSERT_EQ (left[i], 0.0) << i;
+}
+
+TEST_F (PlayerTest, AStartOnAnEmptySlotWaitsForItsSample)
+{
+    startUpHearingTheFirstOutput();
+
+    playHit (firstOutputHit (3.0), 5.0);
+    render (4 * 32);
+
+    for (const auto x : left)
+        ASSERT_EQ (x, 0.0);
+
+    EXPECT_FALSE (player().playing);
+
+    handOver ("TRIG_04L", countingSamples (1000, 1.0f), 1, 44100.0);
+    left.clear();
+    render (32);
+
+    EXPECT_EQ (left[4], 0.0);
+    EXPECT_EQ (left[5], 1.0);
+    EXPECT_TRUE (player().playing);
+}
+
+TEST_F (PlayerTest, AHitOutsideTheSlotsReplaysTheLastSlotFromItsStart)
+{
+    handOver ("TRIG_02L", countingSamples (4000, 1.0f), 1, 44100.0);
+    startUpHearingTheFirstOutput();
+
+    playHit (firstOutputHit (1.0));
+    render (10 * 32);
+
+    playHit (firstOutputHit (30.0));
+    render (32);
+
+    EXPECT_EQ (player().sampleSet.current, 1u);
+    EXPECT_EQ (player().readPosition, 32.0);
+}
+
+//==============================================================================
+namespace
+{
+    /** A buffer view over samples the test owns, for reading the player's interpolation alone. */
+    struct ViewedSamples
+    {
+        explicit ViewedSamples (std::vector<float> values)
+            : samples (std::move (values))
+        {
+            record.data = reinterpret_cast<char*> (samples.data());
+            record.sizeInBytes = samples.size() * sizeof (float);
+            record.dataType = DataType { DataType::Float32Audio, 1, 44100.0 };
+
+            set.refs = static_cast<DataRef**> (currentPlatform->malloc (sizeof (DataRef*)));
+            set.refs[0] = &record;
+            set.count = 1;
+            view = std::make_unique<Float32MultiBuffer> (&set);
+        }
+
+        std::vector<float> samples;
+        DataRef record;
+        DataRefSet set;
+        std::unique_ptr<Float32MultiBuffer> view;
+    };
+}
+
+TEST (GroupSamplePlayerRead, InterpolationWrapsEveryNeighbourIntoShortBuffers)
+{
+    // The four neighbours are frames i to i + 3, each taken modulo the frame count, weighted
+    // for the fraction x as nodes -1, 0, 1 and 2: at x = 0.5 the weights are -0.0625, 0.5625,
+    // 0.5625 and -0.0625 (the -1/6 constant written as -0.1666667).
+    struct Case { std::vector<float> samples; double position; double expected; };
+
+    const Case cases[] = {
+        { { 1.0f, 3.0f }, 0.0, 3.0 },
+        { { 1.0f, 3.0f }, 1.5, -0.0625 * 3.0 + 0.5625 * 1.0 + 0.5625 * 3.0 - 0.0625 * 1.0 },
+        { { 1.0f, 2.0f, 4.0f }, 2.0, 1.0 },
+        { { 1.0f, 2.0f, 4.0f }, 2.5, -0.0625 * 4.0 + 0.5625 * 1.0 + 0.5625 * 2.0 - 0.0625 * 4.0 },
+        { { 1.0f, 2.0f, 4.0f, 8.0f, 16.0f }, 3.5, -0.0625 * 8.0 + 0.5625 * 16.0 + 0.5625 * 1.0 - 0.0625 * 2.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.samples.size() << " frames at " << c.position);
+        ViewedSamples viewed (c.samples);
+        const auto frames = viewed.view->cachedSize;
+        ASSERT_EQ (frames, c.samples.size());
+
+        EXPECT_NEAR (KestrivelPatch::GroupSamplePlayer::readInterpolated (*viewed.view, 0, c.position, frames), c.expected, 1e-6);
+    }
+}
+
+TEST_F (PlayerTest, SamplesShorterThanFourFramesPlayAtAnyRateWithinTheirBuffer)
+{
+    // Under AddressSanitizer any read past one of these blocks stops the test.
+    const double bufferRates[] = { 44100.0, 48000.0, 11025.0, 96000.0, 7.0 };
+    const double pitches[] = { -48.0, -7.0, 0.0, 5.0, 48.0 };
+
+    startUpHearingTheFirstOutput();
+
+    for (const auto frames : { 2, 3 })
+    {
+        for (const auto bufferRate : bufferRates)
+        {
+            SCOPED_TRACE (testing::Message() << frames << " frames at " << bufferRate << " Hz");
+
+            std::vector<float> samples;
+
+            for (int i = 0; i < 2 * frames; ++i)
+                samples.push_back (i % 2 == 0 ? 1.0f : -1.0f);
+
+            handOver ("TRIG_01L", samples, 2, bufferRate);
+            left.clear();
+
+            for (const auto pitch : pitches)
+            {
+                auto hit = firstOutputHit (0.0);
+                hit.pitch = pitch;
+                playHit (hit, 3.0);
+                render (64);
+            }
+
+            // The interpolation's weights add up to at most 1.25 in magnitude; a restart during
+            // the fade of the last sample's end can add that fade on top.
+            for (const auto x : left)
+            {
+                ASSERT_TRUE (std::isfinite (x));
+                ASSERT_LE (std::abs (x), 2.5);
+            }
+        }
+    }
+}
