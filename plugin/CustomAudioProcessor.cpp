@@ -1,31 +1,59 @@
 #include "CustomAudioProcessor.h"
 
+#include "Identifiers.h"
+#include "KestrivelPatch.h"
+#include "TesseraEnumParameter.h"
+
 CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescriptionToUse)
-    : juce::AudioProcessor (toBusesProperties (PatcherDescription::makeBuses (patcherDescriptionToUse,
-                                                                              numPatchInputChannels,
-                                                                              numPatchOutputChannels))),
+    : TesseraAudioProcessor (std::make_unique<Tessera::KestrivelPatch>(), patcherDescriptionToUse),
       FloatChunker (chunkSize),
-      DoubleChunker (chunkSize)
+      DoubleChunker (chunkSize),
+      parameterState (*this, &undoManager, Ids::KESTRIVEL, createParameterLayout (getCoreObject()))
 {
 }
 
 CustomAudioProcessor::~CustomAudioProcessor() = default;
 
-juce::AudioProcessor::BusesProperties CustomAudioProcessor::toBusesProperties (const PatcherDescription::Buses& buses)
+juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::createParameterLayout (Tessera::CoreObject& core)
 {
-    BusesProperties properties;
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& bus : buses.inputs)
-        properties.addBus (true, bus.name, bus.channels);
+    for (Tessera::ParameterIndex index = 0; index < core.getNumParameters(); ++index)
+    {
+        Tessera::ParameterInfo info;
+        core.getParameterInfo (index, &info);
 
-    for (const auto& bus : buses.outputs)
-        properties.addBus (false, bus.name, bus.channels);
+        if (! info.visible)
+            continue;
 
-    return properties;
+        // "Looper Clear" joined the plug-in in its second parameter version, the others in the first.
+        const auto versionHint = juce::String (core.getParameterId (index)) == Ids::looperClear.toString() ? 2 : 1;
+
+        if (info.enumValues != nullptr && info.steps > 0)
+            layout.add (std::make_unique<TesseraEnumParameter> (index, info, core, versionHint));
+        else
+            layout.add (std::make_unique<TesseraFloatParameter> (index, info, core, versionHint));
+    }
+
+    // Host-side switches that the editor couples to "Quantize"; the patch has no counterpart.
+    for (const auto& id : { Ids::Quant_Off, Ids::Quant_32nt, Ids::Quant_32n, Ids::Quant_16nt,
+                            Ids::Quant_16n, Ids::Quant_8nt, Ids::Quant_8n, Ids::Quant_Ext })
+    {
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id.toString(), 1 },
+                                                                 id.toString(),
+                                                                 false));
+    }
+
+    return layout;
 }
 
-void CustomAudioProcessor::prepareToPlay (double, int maximumExpectedSamplesPerBlock)
+//==============================================================================
+void CustomAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The engine runs whole chunks only, so it must be ready for one even when the host's blocks
+    // are shorter.
+    TesseraAudioProcessor::prepareToPlay (sampleRate, juce::jmax (chunkSize, maximumExpectedSamplesPerBlock));
+
     // Only the adapter of the precision in use is prepared; the other one stays empty.
     if (getProcessingPrecision() == doublePrecision)
         DoubleChunker::prepare (maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
@@ -33,10 +61,6 @@ void CustomAudioProcessor::prepareToPlay (double, int maximumExpectedSamplesPerB
         FloatChunker::prepare (maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
 
     setLatencySamples (chunkSize);
-}
-
-void CustomAudioProcessor::releaseResources()
-{
 }
 
 bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -52,64 +76,36 @@ bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    updatePlayingFlag();
     FloatChunker::processBlock (buffer, midi);
 }
 
 void CustomAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    updatePlayingFlag();
     DoubleChunker::processBlock (buffer, midi);
+}
+
+void CustomAudioProcessor::updatePlayingFlag()
+{
+    const auto* head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    playing.store (position.hasValue() && position->getIsPlaying());
 }
 
 void CustomAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi)
 {
-    chunk.clear();
-    midi.clear();
+    processWithEngine (midi, [this, &chunk] { runEngine (chunk); });
 }
 
 void CustomAudioProcessor::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi)
 {
-    chunk.clear();
-    midi.clear();
+    processWithEngine (midi, [this, &chunk] { runEngine (chunk); });
 }
 
-juce::AudioProcessorEditor* CustomAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool CustomAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-const juce::String CustomAudioProcessor::getName() const
-{
-    return JucePlugin_Name;
-}
-
-bool CustomAudioProcessor::acceptsMidi() const
-{
-    return true;
-}
-
-bool CustomAudioProcessor::producesMidi() const
-{
-    return true;
-}
-
-bool CustomAudioProcessor::isMidiEffect() const
-{
-    // An Audio Unit MIDI processor keeps its audio output, but JUCE's other wrappers and its
-    // standalone player give a MIDI effect no audio channels at all.
-    return JucePlugin_IsMidiEffect && wrapperType == wrapperType_AudioUnit;
-}
-
-double CustomAudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
+//==============================================================================
 int CustomAudioProcessor::getNumPrograms()
 {
     return 1;

@@ -1,46 +1,36 @@
 #pragma once
 
 #include "FixedBlockAudioProcessor.h"
-#include "PatcherDescription.h"
+#include "TesseraAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+
 /**
-    The plug-in's processor: no audio input, a stereo output and MIDI in and out, processed in
-    fixed 32-sample chunks. Until the Tessera bridge runs the patch, every chunk is silent and
-    sends no MIDI.
+    The plug-in's processor: runs the Kestrivel patch in fixed 32-sample chunks, with no audio
+    input, a stereo output and MIDI in and out, and offers the patch's parameters to the host.
 */
-class CustomAudioProcessor  : public juce::AudioProcessor,
+class CustomAudioProcessor  : public TesseraAudioProcessor,
                               private FixedBlockAudioProcessor<float>,
                               private FixedBlockAudioProcessor<double>
 {
 public:
     static constexpr int chunkSize = 32;
 
-    // The patch's own channel counts, used for the buses when the description cannot be read.
-    static constexpr int numPatchInputChannels = 0;
-    static constexpr int numPatchOutputChannels = 2;
-
     /** The description is read only for the buses; nothing keeps it. */
     explicit CustomAudioProcessor (const nlohmann::json& patcherDescriptionToUse);
     ~CustomAudioProcessor() override;
 
+    /** Whether the host transport played at the last block; any thread may ask. */
+    bool isHostPlaying() const noexcept  { return playing.load(); }
+
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
-    const juce::String getName() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    bool isMidiEffect() const override;
-    double getTailLengthSeconds() const override;
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -55,10 +45,20 @@ private:
     using FloatChunker = FixedBlockAudioProcessor<float>;
     using DoubleChunker = FixedBlockAudioProcessor<double>;
 
-    static BusesProperties toBusesProperties (const PatcherDescription::Buses& buses);
+    /** One host parameter per visible patch parameter, in the patch's order, then the eight
+        quantise switches.
+    */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (Tessera::CoreObject& core);
+
+    void updatePlayingFlag();
 
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi) override;
     void processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi) override;
+
+    // Declared before the parameter state, which is handed its address.
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameterState;
+    std::atomic<bool> playing { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomAudioProcessor)
 };

@@ -1,10 +1,16 @@
 #include "CustomAudioProcessor.h"
+#include "FakePlayHead.h"
+#include "HeapAllocationCounter.h"
 #include "PatcherDescription.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
@@ -80,6 +86,15 @@ namespace
         EXPECT_FALSE (processor.isMidiEffect());
     }
 
+    TEST (CustomAudioProcessor, NamesItselfAndHasNoTail)
+    {
+        CustomAudioProcessor processor { patcherDescription };
+
+        EXPECT_EQ (processor.getName(), "Kestrivel MIDI");
+        EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+        EXPECT_TRUE (processor.hasEditor());
+    }
+
     TEST (CustomAudioProcessor, ReportsOneChunkOfLatencyOncePrepared)
     {
         CustomAudioProcessor processor { patcherDescription };
@@ -87,5 +102,114 @@ namespace
         processor.prepareToPlay (48000.0, 256);
 
         EXPECT_EQ (processor.getLatencySamples(), 32);
+    }
+
+    //==============================================================================
+    /** The plug-in as a host runs it: created through the entry point, prepared for host blocks
+        of one length, with the transport running and notes coming in.
+    */
+    class HostRun
+    {
+    public:
+        static constexpr double sampleRate = 48000.0;
+
+        explicit HostRun (int blockSizeToUse)
+            : blockSize (blockSizeToUse),
+              buffer (2, blockSizeToUse)
+        {
+            midi.ensureSize (4096);
+            processor->setPlayHead (&playHead);
+            processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor->prepareToPlay (sampleRate, blockSize);
+        }
+
+        /** Plays the given number of samples; false when an output sample was not finite. When a
+            counter is given, only the allocations of the block calls are counted in
+            audioThreadAllocations; between blocks the message thread's work is done.
+        */
+        bool play (juce::int64 numSamples, const ScopedHeapAllocationCounter* counter = nullptr)
+        {
+            auto allFinite = true;
+
+            for (const auto end = position + numSamples; position < end; position += blockSize)
+            {
+                const auto seconds = (double) position / sampleRate;
+                playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, seconds * 2.0, true };
+
+                buffer.clear();
+                midi.clear();
+
+                // A note every 50 ms, each held for 25 ms.
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto sample = position + i;
+
+                    if (sample % 2400 == 0)
+                        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (int) (sample / 2400) % 24, (juce::uint8) 100), i);
+                    else if (sample % 2400 == 1200)
+                        midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (int) (sample / 2400) % 24), i);
+                }
+
+                const auto allocationsBefore = counter != nullptr ? counter->getNumAllocations() : 0;
+                processor->processBlock (buffer, midi);
+
+                if (counter != nullptr)
+                    audioThreadAllocations += counter->getNumAllocations() - allocationsBefore;
+
+                dynamic_cast<TesseraAudioProcessor&> (*processor).drainEngineEvents();
+
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        allFinite = allFinite && std::isfinite (buffer.getSample (channel, i));
+            }
+
+            return allFinite;
+        }
+
+        const int blockSize;
+        std::unique_ptr<juce::AudioProcessor> processor { createPluginFilter() };
+        FakePlayHead playHead;
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+        int audioThreadAllocations = 0;
+    };
+
+    class HostBlockSizeTest  : public testing::TestWithParam<int> {};
+
+    TEST_P (HostBlockSizeTest, GivesFiniteOutputWithTheTransportRunning)
+    {
+        HostRun run { GetParam() };
+        EXPECT_TRUE (run.play ((juce::int64) HostRun::sampleRate * 2));
+    }
+
+    TEST_P (HostBlockSizeTest, AllocatesNothingOnceRunning)
+    {
+        if (! ScopedHeapAllocationCounter::isAvailable())
+            GTEST_SKIP() << "allocations cannot be counted with this C library";
+
+        HostRun run { GetParam() };
+        run.play ((juce::int64) HostRun::sampleRate);
+
+        ScopedHeapAllocationCounter counter;
+        run.play ((juce::int64) HostRun::sampleRate, &counter);
+
+        EXPECT_EQ (run.audioThreadAllocations, 0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CustomAudioProcessor, HostBlockSizeTest, testing::Values (1, 31, 32, 33, 512, 4096));
+
+    TEST (CustomAudioProcessor, FollowsTheHostTransport)
+    {
+        HostRun run { 64 };
+        auto& processor = dynamic_cast<CustomAudioProcessor&> (*run.processor);
+        EXPECT_FALSE (processor.isHostPlaying());
+
+        run.play (64);
+        EXPECT_TRUE (processor.isHostPlaying());
+
+        run.playHead.position.reset();
+        run.processor->processBlock (run.buffer, run.midi);
+        EXPECT_FALSE (processor.isHostPlaying());
     }
 } // namespace

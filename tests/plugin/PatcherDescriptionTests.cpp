@@ -159,8 +159,11 @@ namespace
 
     TEST (EmbeddedDescription, MatchesThePatchChannelsAndSampleBuffers)
     {
-        EXPECT_EQ (patcherDescription.at ("numInputChannels"), CustomAudioProcessor::numPatchInputChannels);
-        EXPECT_EQ (patcherDescription.at ("numOutputChannels"), CustomAudioProcessor::numPatchOutputChannels);
+        CustomAudioProcessor processor { patcherDescription };
+        auto& patch = processor.getCoreObject();
+
+        EXPECT_EQ (patcherDescription.at ("numInputChannels"), patch.getNumInputChannels());
+        EXPECT_EQ (patcherDescription.at ("numOutputChannels"), patch.getNumOutputChannels());
 
         juce::StringArray externalIds;
 

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "PatcherDescription.h"
+
+#include "TesseraCoreObject.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/**
+    Binds a Tessera engine and its patcher to the plug-in framework: it owns both, turns host
+    transport and MIDI into engine events and engine MIDI back into host MIDI, and hands the
+    patch's outport messages to listeners on the message thread.
+*/
+class TesseraAudioProcessor  : public Tessera::EventHandler,
+                               public Tessera::CoreObjectHolder,
+                               public juce::AudioProcessor
+{
+public:
+    /** Receives the patch's outport messages, on the message thread. */
+    class MessageListener
+    {
+    public:
+        virtual void handleMessage (const Tessera::MessageEvent& message) = 0;
+
+    protected:
+        // Listeners are never deleted through this interface.
+        ~MessageListener() = default;
+    };
+
+    /** A number message on this tag sets the latency the plug-in reports. */
+    static constexpr Tessera::MessageTag latencyMessageTag = 0xF0EC649C;
+
+    /** How often the message thread looks for what the engine sent out. */
+    static constexpr int engineEventPollIntervalMs = 20;
+
+    /** Installs the patcher in a new engine. The description is read only for the buses, which
+        fall back to the patcher's own channel counts when it cannot be read; nothing keeps it.
+    */
+    TesseraAudioProcessor (std::unique_ptr<Tessera::PatcherInterface> patcher,
+                           const nlohmann::json& patcherDescriptionToUse);
+    ~TesseraAudioProcessor() override;
+
+    /** Sends a list of numbers to one of the patch's inports; any thread may call this. */
+    void sendInportList (Tessera::MessageTag tag, const float* values, int count);
+
+    /** Sends a bang to one of the patch's inports; any thread may call this. */
+    void sendInportBang (Tessera::MessageTag tag);
+
+    /** Listeners are called last-registered first. Message thread only. */
+    void addMessageListener (MessageListener* listener);
+    void removeMessageListener (MessageListener* listener);
+
+    /** Hands what the engine sent out since the last call to this processor's handlers: parameter
+        changes update the host parameters' values, outport messages reach the listeners. A timer
+        calls this on the message thread; the audio thread only raises a flag for it.
+    */
+    void drainEngineEvents();
+
+    /** Runs one engine block through runEngineBlock: on entry midi holds the block's MIDI input,
+        on return the MIDI the patch produced. Transport that changed since the last block is
+        handed to the engine first. Audio thread only.
+    */
+    void processWithEngine (juce::MidiBuffer& midi, const std::function<void()>& runEngineBlock);
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    const juce::String getName() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    double getTailLengthSeconds() const override;
+
+protected:
+    /** Runs the engine in place over the buffer's channels, with the MIDI lists of the block
+        that processWithEngine is running.
+    */
+    void runEngine (juce::AudioBuffer<float>& buffer);
+    void runEngine (juce::AudioBuffer<double>& buffer);
+
+private:
+    /** Handler of the synchronous interface, which the engine calls at once on the audio thread
+        while a block runs. Everything the patch reports already comes back through the core
+        object's interface, so it ignores what it is given.
+    */
+    class SyncEventHandler  : public Tessera::EventHandler
+    {
+    public:
+        void eventsAvailable() override {}
+        void handleParameterEvent (const Tessera::ParameterEvent&) override {}
+        void handleMidiEvent (const Tessera::MidiEvent&) override {}
+        void handleMessageEvent (const Tessera::MessageEvent&) override {}
+        void handlePresetEvent (const Tessera::PresetEvent&) override {}
+        void handleTempoEvent (const Tessera::TempoEvent&) override {}
+        void handleTransportEvent (const Tessera::TransportEvent&) override {}
+        void handleBeatTimeEvent (const Tessera::BeatTimeEvent&) override {}
+        void handleTimeSignatureEvent (const Tessera::TimeSignatureEvent&) override {}
+        void handlePatcherInitEvent (const Tessera::PatcherInitEvent&) override {}
+        void handleBBUEvent (const Tessera::BBUEvent&) override {}
+    };
+
+    /** Polls, on the message thread, for what the engine sent out. */
+    class EngineEventPoller  : private juce::Timer
+    {
+    public:
+        explicit EngineEventPoller (TesseraAudioProcessor& ownerToUse);
+        ~EngineEventPoller() override;
+
+    private:
+        void timerCallback() override;
+
+        TesseraAudioProcessor& owner;
+    };
+
+    static BusesProperties createBuses (Tessera::CoreObject& core,
+                                        std::unique_ptr<Tessera::PatcherInterface> patcher,
+                                        const nlohmann::json& description);
+    static BusesProperties toBusesProperties (const PatcherDescription::Buses& buses);
+
+    void sendTransportChanges (const juce::AudioPlayHead::PositionInfo& position, Tessera::MillisecondTime now);
+    void takeMidiInput (const juce::MidiBuffer& midi, Tessera::MillisecondTime now, double msPerSample);
+    void giveMidiOutput (juce::MidiBuffer& midi, Tessera::MillisecondTime now, double samplesPerMs);
+
+    // What the engine sends out reaches these on the message thread, through drainEngineEvents.
+    void eventsAvailable() override;
+    void handleParameterEvent (const Tessera::ParameterEvent& event) override;
+    void handleMidiEvent (const Tessera::MidiEvent& event) override;
+    void handleMessageEvent (const Tessera::MessageEvent& event) override;
+    void handlePresetEvent (const Tessera::PresetEvent& event) override;
+    void handleTempoEvent (const Tessera::TempoEvent& event) override;
+    void handleTransportEvent (const Tessera::TransportEvent& event) override;
+    void handleBeatTimeEvent (const Tessera::BeatTimeEvent& event) override;
+    void handleTimeSignatureEvent (const Tessera::TimeSignatureEvent& event) override;
+    void handlePatcherInitEvent (const Tessera::PatcherInitEvent& event) override;
+    void handleBBUEvent (const Tessera::BBUEvent& event) override;
+
+    static constexpr size_t midiEventsReserved = 256;
+
+    std::vector<Tessera::MidiEvent> midiInputEvents;
+    std::vector<Tessera::MidiEvent> midiOutputEvents;
+    SyncEventHandler syncEventHandler;
+    std::unique_ptr<Tessera::ParameterEventInterface> syncInterface;
+
+    // The host transport as last handed to the engine.
+    double lastTempo = -1.0;
+    int lastTimeSigNumerator = 0;
+    int lastTimeSigDenominator = 0;
+    double lastBeatTime = -1.0;
+    bool lastPlaying = false;
+
+    // Called last-registered first; callPosition is the entry being called during a pass.
+    juce::Array<MessageListener*> messageListeners;
+    int callPosition = -1;
+    std::atomic<bool> engineEventsPending { false };
+    EngineEventPoller engineEventPoller { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TesseraAudioProcessor)
+};
