@@ -1,0 +1,167 @@
+#include "KitManager.h"
+
+#include "Identifiers.h"
+#include "KitManagerWorker.h"
+#include "PatcherDescription.h"
+#include "TesseraEngine.h"
+
+#include <algorithm>
+
+KitManager::KitManager (Tessera::Engine& engineToUse, InportListSender sender, const juce::File& kitsFolder)
+    : engine (engineToUse),
+      sendInportList (std::move (sender)),
+      slots (takeSlots (engineToUse)),
+      kits (scanKits (kitsFolder)),
+      worker (std::make_unique<Worker> (*this))
+{
+    worker->startThread();
+}
+
+KitManager::~KitManager()
+{
+    // The worker uses everything else here, so it goes first.
+    worker.reset();
+}
+
+std::optional<KitManager::KitInfo> KitManager::findKit (const juce::String& provider, const juce::String& kitIdentifier) const
+{
+    for (const auto& kit : kits)
+        if (kit.provider == provider && kit.getIdentifier() == kitIdentifier)
+            return kit;
+
+    return std::nullopt;
+}
+
+void KitManager::loadKit (const KitInfo& kit)
+{
+    auto expected = State::loaded;
+
+    // Only from loaded, and in one step, so that the worker cannot start a load meanwhile: from
+    // here until releasesQueued is raised this thread is the queue's only producer.
+    if (state.compare_exchange_strong (expected, State::unloading))
+    {
+        auto& queue = engine.getExternalDataEvents();
+
+        for (const auto& slot : slots)
+            if (! queue.enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), nullptr, 0, {},
+                                                             Tessera::ExternalDataEvent::Release, {})))
+                log ("could not empty the sample slot " + slot.id);
+
+        releasesQueued.store (true);
+    }
+
+    worker->requestKit (indexOf (kit));
+    // A copy, so that a listener may remove itself when told.
+    const auto toTell = listeners;
+
+    for (auto* listener : toTell)
+        listener->kitChanged (kit);
+}
+
+std::optional<KitManager::KitInfo> KitManager::getLoadedKit() const
+{
+    const auto index = loadedIndex.load();
+
+    if (index >= 0 && index < kits.size())
+        return kits.getReference (index);
+
+    return std::nullopt;
+}
+
+std::shared_ptr<const SampleBlockLedger> KitManager::getBlockLedger() const noexcept
+{
+    return worker->getLedger();
+}
+
+void KitManager::addListener (Listener* listener)
+{
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void KitManager::removeListener (Listener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+//==============================================================================
+std::vector<KitManager::Slot> KitManager::takeSlots (const Tessera::Engine& engine)
+{
+    std::vector<Slot> taken;
+
+    for (const auto* external : engine.getExternalDataRefList())
+    {
+        if (external == nullptr)
+            continue;
+
+        Slot slot;
+        slot.id = juce::String::fromUTF8 (external->id.c_str());
+        slot.settingsIndex = sampleBufferIds.indexOf (slot.id);
+        slot.holdsAudio = external->dataRef != nullptr
+                       && external->dataRef->dataType.kind == Tessera::DataType::Float32Audio;
+        taken.push_back (slot);
+    }
+
+    return taken;
+}
+
+juce::Array<KitManager::KitInfo> KitManager::scanKits (const juce::File& kitsFolder)
+{
+    juce::Array<KitInfo> found;
+
+    if (! kitsFolder.isDirectory())
+    {
+        log ("there is no kits folder at " + kitsFolder.getFullPathName());
+        return found;
+    }
+
+    for (const auto& folder : juce::RangedDirectoryIterator (kitsFolder, false, "*", juce::File::findDirectories))
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (folder.getFile(), false, "*.xml", juce::File::findFiles))
+        {
+            const auto file = entry.getFile();
+            const auto description = readDescription (file);
+            found.add ({ description[Ids::provider].toString(), description[Ids::name].toString(), file });
+        }
+    }
+
+    return found;
+}
+
+juce::ValueTree KitManager::readDescription (const juce::File& file)
+{
+    if (file.getSize() > maxDescriptionBytes)
+    {
+        log (file.getFullPathName() + " is too large to be a kit description");
+        return {};
+    }
+
+    auto description = juce::ValueTree::fromXml (file.loadFileAsString());
+
+    if (! description.isValid())
+        log (file.getFullPathName() + " is not a kit description");
+
+    return description;
+}
+
+void KitManager::log (const juce::String& message)
+{
+    juce::Logger::writeToLog ("Kits: " + message);
+}
+
+int KitManager::indexOf (const KitInfo& kit) const
+{
+    for (int i = 0; i < kits.size(); ++i)
+    {
+        const auto& candidate = kits.getReference (i);
+
+        if (candidate.provider == kit.provider && candidate.name == kit.name && candidate.file == kit.file)
+            return i;
+    }
+
+    return -1;
+}
+
+bool KitManager::hasSlot (const juce::String& id) const
+{
+    return std::any_of (slots.begin(), slots.end(), [&id] (const Slot& slot) { return slot.id == id; });
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "KitSlotSettings.h"
+#include "SampleBlockLedger.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Tessera
+{
+    class Engine;
+}
+
+/**
+    The installed sample kits and the loading of one of them into the patch's 28 sample slots:
+    the kit list is scanned once, at construction, and a worker thread loads the requested kit.
+*/
+class KitManager
+{
+public:
+    /** One installed kit: its description file and the two names its root element gives. */
+    struct KitInfo
+    {
+        juce::String provider;
+        juce::String name;
+        juce::File file;
+
+        /** What a state stores beside the provider: the description's file name without extension. */
+        juce::String getIdentifier() const  { return file.getFileNameWithoutExtension(); }
+    };
+
+    /** Where loading stands. The engine's data queue takes one producer at a time: the worker
+        only while loading, loadKit only right after it has moved the state to unloading.
+    */
+    enum class State : int
+    {
+        idle = 0,
+        loading = 1,
+        loaded = 2,
+        unloading = 3
+    };
+
+    /** Told of every kit request, on the thread that made it. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void kitChanged (const KitInfo& kit) = 0;
+    };
+
+    using InportListSender = KitSlotSettings::ListSender;
+
+    /** How long destruction waits for the worker; it notices the request far sooner. */
+    static constexpr int stopTimeoutMs = 1000;
+
+    /** Scans kitsFolder (the "Kits" folder of the common data folder) and starts the worker. The
+        engine's patcher must already be installed; the engine must outlive this object. The
+        sender is called on the worker thread with the kit's four per-slot lists.
+    */
+    KitManager (Tessera::Engine& engineToUse, InportListSender sendInportList, const juce::File& kitsFolder);
+
+    /** Stops the worker, waiting at most stopTimeoutMs. Blocks already handed to the engine come
+        back to their ledger whenever the engine lets go of them.
+    */
+    ~KitManager();
+
+    /** The first kit with exactly this provider and identifier. Any thread. */
+    std::optional<KitInfo> findKit (const juce::String& provider, const juce::String& kitIdentifier) const;
+
+    /** Asks the worker to load this kit (one of getKits()); the kit that is loaded is emptied out
+        of the patch first. Message thread.
+    */
+    void loadKit (const KitInfo& kit);
+
+    /** The kits found at construction; never changes afterwards. */
+    const juce::Array<KitInfo>& getKits() const noexcept  { return kits; }
+
+    /** Index in getKits() of the last kit whose description was read; -1 before any. */
+    int getLoadedIndex() const noexcept  { return loadedIndex.load(); }
+
+    /** The last kit whose description was read, if any. */
+    std::optional<KitInfo> getLoadedKit() const;
+
+    State getState() const noexcept  { return state.load(); }
+
+    /** The count of blocks handed to the engine. It lives as long as any block is out. */
+    std::shared_ptr<const SampleBlockLedger> getBlockLedger() const noexcept;
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+private:
+    class Worker;
+
+    /** One of the engine's external data slots, as the patch described it when it was installed.
+        The worker reads these rather than the engine's records, which the audio thread rewrites
+        whenever it installs a block.
+    */
+    struct Slot
+    {
+        juce::String id;
+        int settingsIndex = -1;     // position among sampleBufferIds, -1 for any other id
+        bool holdsAudio = false;    // declared as 32-bit float audio
+    };
+
+    /** A kit description lists 28 short entries; anything far larger is not one, and is not read. */
+    static constexpr juce::int64 maxDescriptionBytes = 1024 * 1024;
+
+    static std::vector<Slot> takeSlots (const Tessera::Engine& engine);
+    static juce::Array<KitInfo> scanKits (const juce::File& kitsFolder);
+
+    /** The description as a tree; an invalid tree, with a log line, when it is no kit description. */
+    static juce::ValueTree readDescription (const juce::File& file);
+
+    static void log (const juce::String& message);
+
+    int indexOf (const KitInfo& kit) const;
+    bool hasSlot (const juce::String& id) const;
+
+    Tessera::Engine& engine;
+    const InportListSender sendInportList;
+    const std::vector<Slot> slots;
+    const juce::Array<KitInfo> kits;
+
+    std::atomic<int> loadedIndex { -1 };
+    std::atomic<State> state { State::idle };
+
+    // Raised by loadKit once its release events are all queued; the worker leaves unloading only
+    // after seeing it, so the two never produce on the engine's queue at the same time.
+    std::atomic<bool> releasesQueued { false };
+
+    // Touched only on the message thread.
+    juce::Array<Listener*> listeners;
+    std::unique_ptr<Worker> worker;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitManager)
+};

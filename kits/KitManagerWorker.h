@@ -1,0 +1,48 @@
+#pragma once
+
+#include "KitManager.h"
+#include "KitSampleReader.h"
+
+/**
+    The "Kit loading worker" thread: every 10 ms it looks at the kit manager's state, loads a
+    requested kit into the engine's sample slots, or waits for the engine to give back the
+    blocks of a kit being emptied.
+*/
+class KitManager::Worker  : public juce::Thread
+{
+public:
+    static constexpr int pollIntervalMs = 10;
+
+    /** Registers the audio formats; does not start the thread. */
+    explicit Worker (KitManager& ownerToUse);
+
+    /** Stops the thread, waiting at most KitManager::stopTimeoutMs. */
+    ~Worker() override;
+
+    void run() override;
+
+    /** Makes this index of the kit list the one to load next; -1 for none. */
+    void requestKit (int index) noexcept  { requestedIndex.store (index); }
+
+    const std::shared_ptr<SampleBlockLedger>& getLedger() const noexcept  { return ledger; }
+
+private:
+    enum class Outcome
+    {
+        notRead,
+        read,
+        interrupted
+    };
+
+    void runPass();
+    Outcome loadKit (const KitInfo& kit);
+    void loadDataRef (const Slot& slot, const juce::File& sampleFile);
+
+    KitManager& owner;
+    const std::shared_ptr<SampleBlockLedger> ledger;
+    std::atomic<int> requestedIndex { -1 };
+    juce::AudioFormatManager formatManager;
+    KitSampleReader sampleReader { formatManager };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Worker)
+};
