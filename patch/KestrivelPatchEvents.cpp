@@ -55,6 +55,10 @@ void KestrivelPatch::processClockEvent (MillisecondTime time, ClockId clockIndex
 
     if (clockIndex == startupClock)
         distributeStartupList();
+    else if (clockIndex == graceDelayClock)
+        onGraceDelayClock();
+    else if (clockIndex == looperSampleClock)
+        onLooperSampleClock (value);
     else
         processLevelClock (clockIndex, value);
 }

@@ -1,6 +1,7 @@
 #include "KestrivelPatch.h"
 
 #include "SubpatcherFrame.h"
+#include "TriggerQuantizer.h"
 
 #include "TesseraEngineInterface.h"
 #include "TesseraPlatform.h"
@@ -23,7 +24,7 @@ namespace
     constexpr MessageTag kitGainsTag = messageTag ("Kit Gains");
     constexpr MessageTag kitPansTag = messageTag ("Kit Pans");
     constexpr MessageTag kitPitchesTag = messageTag ("Kit Pitches");
-    constexpr MessageTag faderLooperTag = messageTag ("Fader Looper");
+    constexpr MessageTag midiNotesTag = messageTag ("midiNotes");
 
     // Kit values come from kit files: what is not a number reads as the neutral value, and the
     // rest is kept within what a group voice can take, so nothing unusable reaches the mix.
@@ -31,6 +32,9 @@ namespace
     double kitGainValue (double v) noexcept   { return std::isfinite (v) ? std::clamp (v, -72.0, 24.0) : 0.0; }
     double kitPanValue (double v) noexcept    { return std::isfinite (v) ? std::clamp (v, -1.0, 1.0) : 0.0; }
     double kitPitchValue (double v) noexcept  { return std::isfinite (v) ? std::clamp (v, -48.0, 48.0) : 0.0; }
+
+    // Note numbers are kept as they come: one outside 0 to 127 still plays its hit, without a note.
+    double noteValue (double v) noexcept      { return v; }
 }
 
 //==============================================================================
@@ -73,6 +77,14 @@ void KestrivelPatch::listIn (MessageTag tag, MessageTag objectId, const double* 
         kitListIn (kitPanList, values, count, kitPanValue);
     else if (tag == kitPitchesTag)
         kitListIn (kitPitchList, values, count, kitPitchValue);
+    else if (tag == midiNotesTag)
+    {
+        // One table serves the notes sent and the notes that come in.
+        auto& quantizer = getQuantizer();
+        syncEventTime (quantizer, eventTime);
+        kitListIn (quantizer.noteOutTable, values, count, noteValue);
+        kitListIn (quantizer.noteInTable, values, count, noteValue);
+    }
 }
 
 //==============================================================================
@@ -158,16 +170,6 @@ void KestrivelPatch::kitListIn (list& target, const double* values, uint64_t cou
 
     for (uint64_t i = 0; i < count; ++i)
         target[i] = readValue (values[i]);
-}
-
-//==============================================================================
-void KestrivelPatch::processFaderValue (double v)
-{
-    // Only positions within the fader's range 0 to 1 count as the fader's; the box shows all.
-    if (v >= 0.0 && v <= 1.0)
-        getEngine()->sendNumberMessage (faderLooperTag, 0, v, eventTime);
-
-    takeNumberBoxValue (faderLogicBox, v);
 }
 
 } // namespace Tessera

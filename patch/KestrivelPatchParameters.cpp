@@ -402,6 +402,7 @@ void KestrivelPatch::setParameterFader (ParameterValue v)
 void KestrivelPatch::setParameterLooperEnable (ParameterValue v)
 {
     looperEnableValue = storeParameterValue (1, v);
+    onLooperEnableChanged (looperEnableValue);
 }
 
 void KestrivelPatch::setParameterGraceTime (ParameterValue v)

@@ -1,6 +1,7 @@
 #include "KestrivelPatch.h"
 
 #include "SubpatcherFrame.h"
+#include "TriggerQuantizer.h"
 
 #include "TesseraEngineInterface.h"
 #include "TesseraPlatform.h"
@@ -15,6 +16,7 @@ namespace
 {
     constexpr MessageTag refreshTrigPointsTag = messageTag ("Refresh Trig Points");
     constexpr MessageTag startupBangTag = messageTag ("startupbang");
+    constexpr MessageTag midiNotesTag = messageTag ("midiNotes");
     constexpr MessageTag startupObjectId = messageTag ("loadmess_obj-15");
     constexpr MessageTag leftTrigPointsTag = messageTag ("Left Trig Points");
     constexpr MessageTag rightTrigPointsTag = messageTag ("Right Trig Points");
@@ -29,6 +31,14 @@ void KestrivelPatch::processBangMessage (MessageTag tag, MessageTag objectId, Mi
         updateTrigPoints();
     else if (tag == startupBangTag && objectId == startupObjectId)
         distributeStartupList();
+    else if (tag == midiNotesTag)
+    {
+        // Without tables no hit sends a note and no incoming note plays a hit.
+        auto& quantizer = getQuantizer();
+        syncEventTime (quantizer, eventTime);
+        quantizer.noteOutTable.clear();
+        quantizer.noteInTable.clear();
+    }
 
     forEachSubpatcher ([=] (SubpatcherFrame& s) { s.processBangMessage (tag, objectId, time); });
 }

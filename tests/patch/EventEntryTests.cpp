@@ -57,7 +57,9 @@ namespace
             event.time = time;
             event.port = port;
             event.length = 3;
-            event.data = { 0x93, 60, 100 };
+            // Below "Base Note": the quantiser plays no hit, which would reach the stand-ins
+            // in place of the group players.
+            event.data = { 0x93, 20, 100 };
             return event;
         }
 

@@ -133,8 +133,6 @@ TEST_F (StartedPatch, AnnouncesItsNumberBoxesMessageBoxesAndMetersInOrder)
 
 TEST_F (StartedPatch, TheLooperIsOneSecondOfSilenceAndTheKitSlotsAreTypedButEmpty)
 {
-    start (64);
-
     const auto& looper = *patch->getDataRef (0);
     EXPECT_EQ (looper.index, 0);
     EXPECT_EQ (looper.dataType.kind, DataType::Float64Audio);
@@ -145,6 +143,10 @@ TEST_F (StartedPatch, TheLooperIsOneSecondOfSilenceAndTheKitSlotsAreTypedButEmpt
 
     const auto* samples = reinterpret_cast<const double*> (looper.data);
     EXPECT_TRUE (std::all_of (samples, samples + 44100, [] (double s) { return s == 0.0; }));
+
+    // The first block brings the looper's notice (and the "Looper Clear" bang, which fills
+    // the buffer with -1).
+    start (64);
 
     // The looper's notice gave every looper object a view of the whole buffer.
     for (auto* view : { &patch->looperWriteView, &patch->looperSetupView, &patch->looperReadView, &patch->looperClearView })
