@@ -10,15 +10,40 @@ namespace Tessera
 class KestrivelPatch::GroupFilter : public KestrivelPatch::SubpatcherFrame
 {
 public:
-    using SubpatcherFrame::SubpatcherFrame;
+    /** The patch name and the texts of the low-pass and the high-pass cut-off monitor. */
+    GroupFilter (const char* nameInPatch, const char* lowPassMonitorText, const char* highPassMonitorText) noexcept;
+    ~GroupFilter() override;
 
     void initialize() override;
+
+    /** Announces the two cut-off monitors and sets the filters' quality factor; run by the
+        parent once all subpatchers exist. */
+    void startUp();
 
     size_t getNumInputChannels() const override   { return 2; }
     size_t getNumOutputChannels() const override  { return 2; }
 
+    void prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force) override;
+
+    /** Works in place: each input sample is read before the output sample at its index is
+        written, so the parent may hand the same buffers as inputs and outputs. */
+    void process (const SampleValue* const* inputs, size_t numInputs,
+                  SampleValue* const* outputs, size_t numOutputs,
+                  size_t frames) override;
+
+    void processClockEvent (MillisecondTime time, ClockId clockIndex, bool hasValue, ParameterValue value) override;
+    void processNumberMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, ParameterValue number) override;
+    void processListMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, const list& payload) override;
+    const char* resolveTag (MessageTag tag) const override;
+
     /** The group's filter parameter (-100 to 100) at the given time. */
     void setFilterValue (double value, MillisecondTime time);
+
+    /** Cut-offs stay strictly below half the sample rate, where a biquad's poles would sit on
+        the unit circle. */
+    static constexpr double highestCutoffRatio = 0.49;
+
+    static constexpr double defaultQ = 0.8;
 
     // High-pass side: the value as it comes, clipped, scaled onto the cut-off
     double highPassClipLow = 0.0;
@@ -32,6 +57,92 @@ public:
     double lowPassClipHigh = 100.0;
     ScaleMap lowPassMap { 100.0, 0.0, 20.0, 21500.0, 4.0 };
     SegmentRamp lowPassRamp;
+
+    /** The quality factor of both stages: 0 until start-up. */
+    double qValue = 0.0;
+
+    /** Turns a cut-off into normalised biquad coefficients, evaluated once per update interval
+        and only recomputed when the frequency or the quality factor changed. */
+    struct CoefficientStage
+    {
+        void setUp (double rate, int64_t interval) noexcept;
+
+        /** Counts one sample down and, when due, evaluates the inputs of this sample. */
+        void advance (double frequency, double q, double highestFrequency) noexcept;
+
+        int type = 0;
+        double updateInterval = 0.0;
+        double countdown = 0.0;
+        double minimumQ = 1e-9;
+        double b0 = 0.0;
+        double b1 = 0.0;
+        double b2 = 0.0;
+        double a1 = 0.0;
+        double a2 = 0.0;
+        double lastFrequency = -1.0;
+        double lastQ = -1.0;
+        int lastType = 0;
+        bool forceUpdate = true;
+        double angleFactor = 0.0;
+    };
+
+    /** The memory of one biquad on one channel. */
+    struct BiquadSection
+    {
+        double run (const CoefficientStage& stage, double x) noexcept;
+
+        /** Ends a decayed tail at exact silence before it can reach the subnormal range. */
+        void settle() noexcept;
+
+        double x1 = 0.0;
+        double x2 = 0.0;
+        double y1 = 0.0;
+        double y2 = 0.0;
+    };
+
+    /** Reports a cut-off as "monitor" when it changed, at most once per 100 ms. */
+    struct CutoffMonitor
+    {
+        void setUp (double rate) noexcept;
+        void watch (GroupFilter& filter, double cutoff, size_t frames);
+
+        const char* text = nullptr;
+        MessageTag objectId = 0;
+        int64_t reportInterval = 0;
+        int64_t countdown = 0;
+        double lastReported = 0.0;
+
+        // What the monitor's own, unconnected signal output would carry.
+        bool passThrough = false;
+        double sigValue = 0.0;
+    };
+
+    CoefficientStage lowPassStage;
+    CoefficientStage highPassStage { 1 };
+    BiquadSection lowPassLeft;
+    BiquadSection lowPassRight;
+    BiquadSection highPassRight;
+    BiquadSection highPassLeft;
+    CutoffMonitor lowPassMonitor;
+    CutoffMonitor highPassMonitor;
+
+    /** Samples processed in earlier blocks; the cut-off ramps count on it. */
+    uint64_t sampleCounter = 0;
+
+private:
+    CutoffMonitor* findMonitor (MessageTag objectId) noexcept;
+    void releaseWorkSignals() noexcept;
+
+    bool setUpDone = false;
+
+    // The one-value lists the control inlet and the monitors hand on.
+    list rampInput;
+    list reportList;
+
+    double* lowPassCutoffSignal = nullptr;
+    double* highPassCutoffSignal = nullptr;
+    double* zeroSignal = nullptr;
+    bool workSignalsAllocated = false;
 };
 
 //==============================================================================
@@ -39,56 +150,56 @@ public:
 class KestrivelPatch::Subpatcher_517 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_517() noexcept : GroupFilter ("p_obj-151") {}
+    Subpatcher_517() noexcept : GroupFilter ("p_obj-151", "p_obj-151/number~_obj-139", "p_obj-151/number~_obj-140") {}
 };
 
 /** The filter of group 2. */
 class KestrivelPatch::Subpatcher_520 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_520() noexcept : GroupFilter ("p_obj-75") {}
+    Subpatcher_520() noexcept : GroupFilter ("p_obj-75", "p_obj-75/number~_obj-139", "p_obj-75/number~_obj-140") {}
 };
 
 /** The filter of group 3. */
 class KestrivelPatch::Subpatcher_523 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_523() noexcept : GroupFilter ("p_obj-85") {}
+    Subpatcher_523() noexcept : GroupFilter ("p_obj-85", "p_obj-85/number~_obj-139", "p_obj-85/number~_obj-140") {}
 };
 
 /** The filter of group 4. */
 class KestrivelPatch::Subpatcher_526 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_526() noexcept : GroupFilter ("p_obj-117") {}
+    Subpatcher_526() noexcept : GroupFilter ("p_obj-117", "p_obj-117/number~_obj-139", "p_obj-117/number~_obj-140") {}
 };
 
 /** The filter of group 5. */
 class KestrivelPatch::Subpatcher_530 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_530() noexcept : GroupFilter ("p_obj-136") {}
+    Subpatcher_530() noexcept : GroupFilter ("p_obj-136", "p_obj-136/number~_obj-139", "p_obj-136/number~_obj-140") {}
 };
 
 /** The filter of group 6. */
 class KestrivelPatch::Subpatcher_533 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_533() noexcept : GroupFilter ("p_obj-155") {}
+    Subpatcher_533() noexcept : GroupFilter ("p_obj-155", "p_obj-155/number~_obj-139", "p_obj-155/number~_obj-140") {}
 };
 
 /** The filter of group 7. */
 class KestrivelPatch::Subpatcher_536 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_536() noexcept : GroupFilter ("p_obj-172") {}
+    Subpatcher_536() noexcept : GroupFilter ("p_obj-172", "p_obj-172/number~_obj-139", "p_obj-172/number~_obj-140") {}
 };
 
 /** The filter of group 8. */
 class KestrivelPatch::Subpatcher_539 final : public KestrivelPatch::GroupFilter
 {
 public:
-    Subpatcher_539() noexcept : GroupFilter ("p_obj-192") {}
+    Subpatcher_539() noexcept : GroupFilter ("p_obj-192", "p_obj-192/number~_obj-139", "p_obj-192/number~_obj-140") {}
 };
 
 } // namespace Tessera

@@ -167,6 +167,8 @@ void KestrivelPatch::initializeObjectState()
         box->content.clear();
         box->content.reserve (8);
     }
+
+    initializeFaderRoad();
 }
 
 void KestrivelPatch::bindDataRefs()
@@ -213,6 +215,11 @@ void KestrivelPatch::announceObjects()
                               messageTag ("meter~_obj-296"), messageTag ("meter~_obj-301"), messageTag ("meter~_obj-305"),
                               messageTag ("meter~_obj-309"), messageTag ("meter~_obj-315") })
         engine->sendNumberMessage (setupTag, meter, 1.0, eventTime);
+
+    getQuantizer().announceObjects();
+
+    for (int group = 1; group <= 8; ++group)
+        getGroupFilter (group).startUp();
 }
 
 void KestrivelPatch::allocateStorage()
@@ -221,9 +228,10 @@ void KestrivelPatch::allocateStorage()
 
     // The quantiser's table of sounding notes: 512 entries, cleared and announced before the
     // first note can be sent.
-    auto& noteStatus = getQuantizer().noteStatusDataRef;
+    auto& quantizer = getQuantizer();
+    auto& noteStatus = quantizer.noteStatusDataRef;
     noteStatus.requestedSizeInBytes = std::max<uint64_t> (noteStatus.requestedSizeInBytes, noteStatusBytes);
-    growToRequestedSize (noteStatus);
+    quantizer.noteStatus->allocateIfNeeded();
 
     if (noteStatus.requestedSizeInBytes != 0)
     {
@@ -269,6 +277,10 @@ void KestrivelPatch::startClocks()
 
     syncEventTime (*this, now);
     syncEventTime (getQuantizer(), now);
+
+    // The quantiser's start-up refresh and its grids come first; with the host stopped the
+    // grids schedule nothing yet.
+    getQuantizer().startClocks();
 
     engine->scheduleClockEvent (this, startupClock, eventTime);
 

@@ -529,6 +529,119 @@ public:
     MessageBox shakeMessageBox { messageTag ("message_obj-50"), {} };
     MessageBox crossingMessageBox { messageTag ("message_obj-64"), {} };
 
+    //==============================================================================
+    // The fader looper: the smoothed fader is recorded into the "looper" buffer along a loop
+    // locked to the host's bars, and the loop is read back as a looper sample every 5 ms
+
+    /** The clock that carries each looper sample into the next block's event handling. */
+    static constexpr ClockId looperSampleClock = 1646922831;
+
+    /** Smooths the fader into smoothedFaderSignal and takes this block's record flag. */
+    void smoothFaderTarget (size_t frames);
+
+    /** Follows the bar phase and the 16-bar cycle to the loop position of every sample,
+        records or keeps each position passed, and reads them into looperReadSignal. */
+    void recordAndReadLoop (size_t frames);
+
+    /** Schedules a looper sample for every 5 ms point of the block's read-out. */
+    void sampleLoopReadOut (size_t frames);
+
+    /** The DSP set-up of the 16-bar cycle: it restarts from 0 at the bar phase it meets next. */
+    void resetLooperCycle() noexcept;
+
+    /** The record flag: 0 while the fader moves (the looper records), 1 once the grace delay
+        has run out (the loop is kept). Taken into looperRecordFlag once at the start of each
+        block, so a change by one of the block's events holds for the whole block. */
+    double looperGateLevel = 0.0;
+    double looperRecordFlag = 0.0;
+
+    // The smoothing's last output, the bar phase held while the transport is stopped, the
+    // 16-bar cycle, and where the 5 ms looper samples fall on the count of processed samples.
+    double faderSmoothValue = 0.0;
+    double faderSlideTimeMs = 2.0;
+    double barPhaseLast = 0.0;
+    double cyclePhase = 0.0;
+    double cycleInputMemory = 0.0;
+    double cycleStepFactor = 1.0;
+    double cycleRateMarker = 1.0;
+    bool looperCycleSetUpDone = false;
+    double looperSampleIntervalMs = 5.0;
+    double nextLooperCapture = 0.0;
+    int64_t looperCaptureCounter = 0;
+
+    //==============================================================================
+    // The fader road: the looper gate and its grace delay, the crossing, counter and shake hits
+    // that fader positions make, and the routing of every hit that leaves the quantiser
+
+    /** Fires GraceTime after the last Fader change: the fader then counts as idle. */
+    static constexpr ClockId graceDelayClock = -1357044121;
+
+    void onLooperEnableChanged (ParameterValue v);
+
+    /** The grace delay has run out: the looper keeps its loop and, when enabled, takes over. */
+    void onGraceDelayClock();
+
+    /** One looper sample: number_obj-212 shows it, and while the gate is 2 it moves the fader. */
+    void onLooperSampleClock (double v);
+
+    /** A crossing hit: echoed by message_obj-64, handed to the quantiser, then counted. */
+    void sendCrossingTrigger (const list& trigger);
+
+    /** A shake hit: echoed by message_obj-50 and handed to the quantiser. */
+    void sendShakeTrigger (const list& trigger);
+
+    /** One step of the COUNTA counter; answers the trigger index of the step's sample. */
+    double stepCountACounter();
+
+    /** A counter hit as [velocity, index]: turned round in place and handed to the quantiser. */
+    void sendCounterTrigger (list& trigger);
+
+    /** The quantiser's hit inlet: the hit passes at once, waits for the grid or is dropped,
+        as the quantiser's mode says. */
+    void quantizerTriggerIn (const list& trigger);
+
+    /** Hands a hit list [group, slot, gain, pan, pitch, velocity] to its group's player. */
+    void routeTriggerToGroup (const list& hit);
+
+    /** The fader road's state as initialisation leaves it. */
+    void initializeFaderRoad();
+
+    // The gate: looperEnableValue x looperGateFactor + looperGateOffset
+    double graceDelayTime = 500.0;
+    double looperGateFactor = 0.0;
+    double looperGateOffset = 1.0;
+
+    // Crossings, counters and shakes
+    double faderRangeLow = 0.0;
+    double faderRangeHigh = 1.0;
+    double lastFaderValue = 0.0;
+    double shakeExtreme = -1.0;
+    double shakeDirection = 0.0;
+    double shakeSetSelect = 0.0;
+    double countATriggerIndex = 0.0;
+    double countACounter = 0.0;
+    double countBCounter = 0.0;
+    double countAOffset = 20.0;
+    double countBOffset = 24.0;
+
+    /** The trig-enable parameters by point A to H, and the lists the crossings read. */
+    std::array<double, 8> rightEnableFlags {};
+    std::array<double, 8> leftEnableFlags {};
+    list rightTrigEnables;
+    list leftTrigEnables;
+
+    // Lists kept for every hit, so that a fader move needs no new storage
+    list triggerScratch;
+    list counterTrigger;
+    list faderRampInput;
+
+    /** The six values of the last hit list, each kept until a later hit replaces it. */
+    list hitListSlots;
+    list routedHit;
+
+    /** The group number each of the eight players answers to. */
+    std::array<double, numGroups> groupRouteValues { 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0 };
+
 private:
     /** The subpatcher that answers for a parameter index past the patch's own, with the index
         it knows the parameter by; null when none does. */

@@ -1,8 +1,13 @@
 #include "KestrivelPatch.h"
 
 #include "GainTaper.h"
+#include "GroupFilter.h"
 #include "GroupSamplePlayer.h"
+#include "TriggerQuantizer.h"
 
+#include "TesseraEngineInterface.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace Tessera
@@ -11,21 +16,70 @@ namespace Tessera
 // The change handlers the setters end in. They prepare the state that the event side, the
 // quantiser, the players, the filters and the tapers work from.
 
-void KestrivelPatch::onFaderChanged (ParameterValue)
+void KestrivelPatch::onFaderChanged (ParameterValue v)
 {
+    graceDelayTime = std::max (0.0, idleDelaySetting);
+
+    // A touch of the fader takes the fader road back from the looper at once, and the looper
+    // records again from the next block.
+    takeNumberBoxValue (idleFactorBox, 0.0);
+    looperGateFactor = 0.0;
+    looperGate = takeNumberBoxValue (looperGateBox, looperEnableValue * looperGateFactor + looperGateOffset);
+    looperGateLevel = 0.0;
+
+    // Only the latest change counts: at most one grace delay is ever pending.
+    auto* engine = getEngine();
+    engine->flushClockEvents (this, graceDelayClock, false);
+    engine->scheduleClockEvent (this, graceDelayClock, eventTime + graceDelayTime);
+
+    const auto position = takeNumberBoxValue (faderHandBox, v);
+
+    if (looperGate == 1.0)
+        processFaderValue (position);
 }
 
-void KestrivelPatch::onLooperClearChanged (ParameterValue)
+void KestrivelPatch::onLooperEnableChanged (ParameterValue v)
 {
+    looperGate = takeNumberBoxValue (looperGateBox, v * looperGateFactor + looperGateOffset);
+}
+
+void KestrivelPatch::onLooperClearChanged (ParameterValue v)
+{
+    // Both choices clear, so every change does, even to the value the parameter already had.
+    if (v != 0.0 && v != 1.0)
+        return;
+
+    if (auto* view = looperClearView.get())
+    {
+        const auto channels = view->cachedChannels;
+        const auto frames = view->cachedSize;
+        auto* samples = view->cachedData;
+
+        // -1 lies outside the fader's range, so a cleared loop plays back as no movement at all.
+        if (channels != 0 && frames > 0 && samples != nullptr)
+            std::fill (samples, samples + frames * channels, -1.0);
+    }
+
+    dataRefs[0].touched = true;
 }
 
 void KestrivelPatch::setTrigPointMargin (double margin)
 {
     trigPointMargin = margin;
+    updateTrigPoints();
 }
 
-void KestrivelPatch::onQuantizeChanged (ParameterValue)
+void KestrivelPatch::onQuantizeChanged (ParameterValue v)
 {
+    auto& quantizer = getQuantizer();
+    syncEventTime (quantizer, eventTime);
+    quantizer.quantizeSetting = v;
+
+    const auto mode = std::trunc (v);
+    quantizer.updateQuantizeMode (mode);
+
+    // Under "Ext" incoming notes only release the held hits; they play none themselves.
+    quantizer.midiInputPass = mode != 0.0 ? 1.0 : 0.0;
 }
 
 void KestrivelPatch::onTrigARightChanged (ParameterValue v)  { onTrigEnableChanged (true, 0, v); }
@@ -45,12 +99,27 @@ void KestrivelPatch::onTrigFLeftChanged (ParameterValue v)   { onTrigEnableChang
 void KestrivelPatch::onTrigGLeftChanged (ParameterValue v)   { onTrigEnableChanged (false, 6, v); }
 void KestrivelPatch::onTrigHLeftChanged (ParameterValue v)   { onTrigEnableChanged (false, 7, v); }
 
-void KestrivelPatch::onTrigEnableChanged (bool, int, ParameterValue)
+void KestrivelPatch::onTrigEnableChanged (bool rightSide, int position, ParameterValue v)
 {
+    auto& flags = rightSide ? rightEnableFlags : leftEnableFlags;
+    auto& enables = rightSide ? rightTrigEnables : leftTrigEnables;
+
+    flags[static_cast<size_t> (position)] = v;
+
+    // The crossings read the whole side at once, so the list is always rewritten whole.
+    enables.resize (flags.size());
+
+    for (size_t i = 0; i < flags.size(); ++i)
+        enables[i] = flags[i];
 }
 
-void KestrivelPatch::onBaseNoteChanged (ParameterValue)
+void KestrivelPatch::onBaseNoteChanged (ParameterValue v)
 {
+    // Incoming notes are read against one, the notes a hit sends are built on the other.
+    auto& quantizer = getQuantizer();
+    syncEventTime (quantizer, eventTime);
+    quantizer.inputBaseNote = v;
+    quantizer.outputBaseNote = v;
 }
 
 //==============================================================================
@@ -148,8 +217,9 @@ void KestrivelPatch::onGroup6FilterChanged (ParameterValue v)  { onGroupFilterCh
 void KestrivelPatch::onGroup7FilterChanged (ParameterValue v)  { onGroupFilterChanged (7, v); }
 void KestrivelPatch::onGroup8FilterChanged (ParameterValue v)  { onGroupFilterChanged (8, v); }
 
-void KestrivelPatch::onGroupFilterChanged (int, ParameterValue)
+void KestrivelPatch::onGroupFilterChanged (int group, ParameterValue v)
 {
+    getGroupFilter (group).setFilterValue (v, eventTime);
 }
 
 } // namespace Tessera

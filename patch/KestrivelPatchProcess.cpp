@@ -321,6 +321,9 @@ void KestrivelPatch::setUpMetersAndScopes (bool force, bool changed)
         if (due (scope.setUpDone))
             scope.setUp (*this);
 
+    if (due (looperCycleSetUpDone))
+        resetLooperCycle();
+
     for (auto& meter : peakMeters)
         if (due (meter.setUpDone))
             meter.setUp (sampleRate);
@@ -352,13 +355,17 @@ void KestrivelPatch::process (const SampleValue* const*, size_t,
         return;
     }
 
+    // The fader looper's steps are interleaved with the scopes that watch them.
+    smoothFaderTarget (frames);
     signalScopes[0].watch (*this, smoothedFaderSignal, frames);
     signalScopes[1].watch (*this, recordFlagSignal, frames);
 
     playRamp (faderRamp, faderRampSignal, frames, sampleCounter);
     signalScopes[2].watch (*this, faderRampSignal, frames);
 
+    recordAndReadLoop (frames);
     signalScopes[3].watch (*this, looperReadSignal, frames);
+    sampleLoopReadOut (frames);
 
     processSubpatcher (quantizerSlot, frames);
 

@@ -19,9 +19,9 @@ namespace
     constexpr size_t chunksPerSecond = static_cast<size_t> (sampleRate) / chunk;
 
     /** Reports the real-time factor: processing time over the audio time processed. */
-    void reportRealTimeFactor (benchmark::State& state, size_t framesPerIteration)
+    void reportRealTimeFactor (benchmark::State& state, size_t framesPerIteration, double rate = sampleRate)
     {
-        state.counters["rtf"] = benchmark::Counter (static_cast<double> (framesPerIteration) / sampleRate,
+        state.counters["rtf"] = benchmark::Counter (static_cast<double> (framesPerIteration) / rate,
                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
@@ -30,7 +30,7 @@ namespace
     class RunningPatch
     {
     public:
-        RunningPatch()
+        explicit RunningPatch (double rate = sampleRate)
         {
             auto owned = std::make_unique<KestrivelPatch>();
             patch = owned.get();
@@ -52,7 +52,7 @@ namespace
                                                                            [] (const char*, char* data) { delete[] data; }));
             }
 
-            engine.prepareToProcess (sampleRate, chunk, false);
+            engine.prepareToProcess (rate, chunk, false);
             renderChunk();
         }
 
@@ -123,3 +123,116 @@ static void patchAllGroupsPlayingPerSecond (benchmark::State& state)
 }
 
 BENCHMARK (patchAllGroupsPlayingPerSecond)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// The whole patch at both usual host rates, in the 32-sample chunks the plug-in runs it in.
+// Each benchmark takes the sample rate as its argument and reports the real-time factor of one
+// second of audio.
+
+namespace
+{
+    constexpr ParameterIndex faderParameter = 0;
+    constexpr ParameterIndex groupPitchParameters[] = { 33, 36, 40, 42, 46, 48, 52, 54 };
+    constexpr ParameterIndex groupFilterParameters[] = { 34, 37, 41, 43, 47, 49, 53, 55 };
+
+    size_t chunksPerSecondAt (double rate)
+    {
+        return static_cast<size_t> (rate) / chunk;
+    }
+
+    void renderSecond (RunningPatch& running, double rate)
+    {
+        for (size_t i = 0, n = chunksPerSecondAt (rate); i < n; ++i)
+            running.renderChunk();
+    }
+}
+
+static void fullPatchIdle (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    RunningPatch running (rate);
+
+    for (auto _ : state)
+    {
+        renderSecond (running, rate);
+        benchmark::DoNotOptimize (running.outputs[0][0]);
+    }
+
+    reportRealTimeFactor (state, chunksPerSecondAt (rate) * chunk, rate);
+}
+
+BENCHMARK (fullPatchIdle)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
+
+static void fullPatchAllGroupsPitchedAndFiltered (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    RunningPatch running (rate);
+
+    // Every voice reads through the interpolation, and each group's filter has one stage well
+    // inside the audio band: low-pass at -50 on odd groups, high-pass at +50 on even ones.
+    for (int group = 0; group < KestrivelPatch::numGroups; ++group)
+    {
+        running.patch->setParameterValue (groupPitchParameters[group], 3.0, running.engine.getCurrentTime());
+        running.patch->setParameterValue (groupFilterParameters[group], group % 2 == 0 ? -50.0 : 50.0, running.engine.getCurrentTime());
+    }
+
+    int round = 0;
+
+    for (auto _ : state)
+    {
+        running.hitEveryGroup (round++);
+        renderSecond (running, rate);
+        benchmark::DoNotOptimize (running.outputs[0][0]);
+    }
+
+    reportRealTimeFactor (state, chunksPerSecondAt (rate) * chunk, rate);
+}
+
+BENCHMARK (fullPatchAllGroupsPitchedAndFiltered)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
+
+static void fullPatchTenSecondsAfterTheLastHit (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    RunningPatch running (rate);
+
+    // The filters' tails have decayed far below anything audible by now: this is where
+    // subnormal numbers would cost the most.
+    running.hitEveryGroup (0);
+
+    for (int second = 0; second < 10; ++second)
+        renderSecond (running, rate);
+
+    for (auto _ : state)
+    {
+        renderSecond (running, rate);
+        benchmark::DoNotOptimize (running.outputs[0][0]);
+    }
+
+    reportRealTimeFactor (state, chunksPerSecondAt (rate) * chunk, rate);
+}
+
+BENCHMARK (fullPatchTenSecondsAfterTheLastHit)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
+
+static void fullPatchFaderAlternatingEveryChunk (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    RunningPatch running (rate);
+    auto position = 0.0;
+
+    // Every chunk the fader jumps end to end, crossing every trig point and recording the loop.
+    for (auto _ : state)
+    {
+        for (size_t i = 0, n = chunksPerSecondAt (rate); i < n; ++i)
+        {
+            position = 1.0 - position;
+            running.engine.scheduleEvent (ParameterEvent { faderParameter, running.engine.getCurrentTime(), position, nullptr, nullptr });
+            running.renderChunk();
+        }
+
+        benchmark::DoNotOptimize (running.outputs[0][0]);
+    }
+
+    reportRealTimeFactor (state, chunksPerSecondAt (rate) * chunk, rate);
+}
+
+BENCHMARK (fullPatchFaderAlternatingEveryChunk)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
