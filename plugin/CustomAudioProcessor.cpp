@@ -1,18 +1,101 @@
 #include "CustomAudioProcessor.h"
 
+#include "DataFolders.h"
+#include "EmbeddedResources.h"
 #include "Identifiers.h"
 #include "KestrivelPatch.h"
+#include "ProcessorState.h"
+#include "ReleaseNotesAddress.h"
 #include "TesseraEnumParameter.h"
+
+namespace
+{
+    void log (const juce::String& message)
+    {
+        juce::Logger::writeToLog (message);
+    }
+} // namespace
 
 CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescriptionToUse)
     : TesseraAudioProcessor (std::make_unique<Tessera::KestrivelPatch>(), patcherDescriptionToUse),
       FloatChunker (chunkSize),
       DoubleChunker (chunkSize),
-      parameterState (*this, &undoManager, Ids::KESTRIVEL, createParameterLayout (getCoreObject()))
+      parameterState (*this, &undoManager, Ids::KESTRIVEL, createParameterLayout (getCoreObject())),
+      kitManager (getCoreObject().getEngine(),
+                  [this] (const juce::String& inport, const std::vector<float>& values)
+                  {
+                      sendInportList (Tessera::computeMessageTag (inport.toRawUTF8()), values.data(), (int) values.size());
+                  },
+                  getCommonDataFolder().getChildFile ("Kits")),
+      versionChecker (releaseNotesUrl (juce::SharedResourcePointer<SettingsStore>()->tree[Ids::releaseNotesUrl])),
+      ccMapper ([this] (const juce::Identifier& parameterId) -> juce::AudioProcessorParameter*
+                {
+                    return parameterState.getParameter (parameterId.toString());
+                }),
+      faderLooper (*parameterState.getParameter (Ids::Fader.toString())),
+      // The generic editor has no banner to show the notice in.
+      updateNotice (versionChecker, settingsAccess, [] () -> UpdateNotice::Editor* { return nullptr; })
 {
+    versionChecker.startThread();
+    requestDefaultKit();
+
+    for (const auto& parameterId : listenedParameterIds)
+        parameterState.addParameterListener (parameterId, this);
+
+    sendNoteTable();
+    faderLooper.loadRecording (EmbeddedResources::onboardingLoop_mid, (size_t) EmbeddedResources::onboardingLoop_midSize);
+    startTimer (UpdateNotice::timerIntervalMs);
 }
 
-CustomAudioProcessor::~CustomAudioProcessor() = default;
+CustomAudioProcessor::~CustomAudioProcessor()
+{
+    stopTimer();
+
+    for (const auto& parameterId : listenedParameterIds)
+        parameterState.removeParameterListener (parameterId, this);
+}
+
+juce::StringArray CustomAudioProcessor::getListenedParameterIds() const
+{
+    juce::StringArray ids;
+
+    for (const auto& child : parameterState.state)
+    {
+        const auto parameterId = child[Ids::id].toString();
+
+        if (parameterId != Ids::Fader.toString() && parameterId != Ids::looperClear.toString())
+            ids.add (parameterId);
+    }
+
+    return ids;
+}
+
+void CustomAudioProcessor::requestDefaultKit()
+{
+    requestKit (defaultKitProvider, defaultKitIdentifier);
+}
+
+void CustomAudioProcessor::requestKit (const juce::String& provider, const juce::String& kitIdentifier)
+{
+    if (const auto kit = kitManager.findKit (provider, kitIdentifier))
+    {
+        kitManager.loadKit (*kit);
+        return;
+    }
+
+    log ("The kit \"" + kitIdentifier + "\" of \"" + provider + "\" is not installed");
+    missingAssets = true;
+}
+
+void CustomAudioProcessor::sendNoteTable()
+{
+    const auto table = SettingsStore::parseMidiNotes (settings->tree[Ids::midiNotes].toString());
+
+    for (const auto& problem : table.problems)
+        log ("Settings: " + problem);
+
+    sendInportList (Tessera::computeMessageTag (Ids::midiNotes.toString().toRawUTF8()), table.notes.data(), (int) table.notes.size());
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::createParameterLayout (Tessera::CoreObject& core)
 {
@@ -73,10 +156,13 @@ bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
         && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
+// The fader looper goes first, so that a fader value it sets reaches the engine in the block's
+// first chunk.
 void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     updatePlayingFlag();
+    faderLooper.processBlock (buffer.getNumSamples(), getSampleRate(), getPlayHead());
     FloatChunker::processBlock (buffer, midi);
 }
 
@@ -84,6 +170,7 @@ void CustomAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
 {
     juce::ScopedNoDenormals noDenormals;
     updatePlayingFlag();
+    faderLooper.processBlock (buffer.getNumSamples(), getSampleRate(), getPlayHead());
     DoubleChunker::processBlock (buffer, midi);
 }
 
@@ -95,13 +182,17 @@ void CustomAudioProcessor::updatePlayingFlag()
     playing.store (position.hasValue() && position->getIsPlaying());
 }
 
+// The CC mapper runs first, so that a mapped controller moves its parameter in the chunk in which
+// it arrives. It leaves the MIDI as it is, so the patch sees the controllers too.
 void CustomAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi)
 {
+    ccMapper.process (midi);
     processWithEngine (midi, [this, &chunk] { runEngine (chunk); });
 }
 
 void CustomAudioProcessor::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi)
 {
+    ccMapper.process (midi);
     processWithEngine (midi, [this, &chunk] { runEngine (chunk); });
 }
 
@@ -129,13 +220,91 @@ void CustomAudioProcessor::changeProgramName (int, const juce::String&)
 {
 }
 
-void CustomAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+//==============================================================================
+juce::ValueTree CustomAudioProcessor::getState()
 {
-    destData.reset();
+    return ProcessorState::fromParameterState (parameterState.copyState(), kitManager.getLoadedKit());
 }
 
-void CustomAudioProcessor::setStateInformation (const void*, int)
+void CustomAudioProcessor::setState (const juce::ValueTree& state)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! ProcessorState::isState (state))
+    {
+        log ("Ignored a state of type \"" + state.getType().toString() + "\"; nothing was changed");
+        return;
+    }
+
+    const auto request = ProcessorState::getKitRequest (state);
+    requestKit (request.provider, request.kit);
+
+    juce::StringArray problems;
+    auto restored = ProcessorState::prepareForRestore (state, [this] (const juce::Identifier& id) { return getLiveValue (id); }, problems);
+
+    for (const auto& problem : problems)
+        log ("Restored state: " + problem);
+
+    parameterState.replaceState (restored);
+}
+
+std::optional<float> CustomAudioProcessor::getLiveValue (const juce::Identifier& parameterId) const
+{
+    if (const auto* value = parameterState.getRawParameterValue (parameterId.toString()))
+        return value->load();
+
+    return std::nullopt;
+}
+
+void CustomAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto text = ProcessorState::toHostStateText (getState(), ccMapper.toValueTree());
+    destData.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void CustomAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    juce::String problem;
+    const auto state = ProcessorState::fromHostStateData (data, sizeInBytes, problem);
+
+    if (! state.isValid())
+    {
+        log ("Ignored the host's state: " + problem + "; nothing was changed");
+        return;
+    }
+
+    ccMapper.fromValueTree (state);
+
+    // The current preset belongs to the message thread, so a host that restores from another
+    // thread has it forgotten there, just before the rest of the restore.
+    const auto forgetPresetLater = ! juce::MessageManager::existsAndIsCurrentThread();
+
+    if (! forgetPresetLater)
+        selectPreset ({});
+
+    // The processor may be gone by the time the message thread gets to the restore.
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<CustomAudioProcessor> (this), state, forgetPresetLater]
+    {
+        if (auto* processor = weakThis.get())
+        {
+            if (forgetPresetLater)
+                processor->selectPreset ({});
+
+            processor->setState (state);
+        }
+    });
+}
+
+//==============================================================================
+void CustomAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    markDirty();
+}
+
+void CustomAudioProcessor::timerCallback()
+{
+    if (! updateNotice.poll())
+        stopTimer();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine for Kestrivel MIDI: installs every package the product needs,
-# then configures, builds and installs the plug-ins and their factory content.
+# then configures, builds and installs the plug-ins (into ~/.vst3 and ~/.lv2) and their factory
+# content: as root into /usr/local/share, one of the system data folders the plug-in reads, and
+# otherwise into ~/.local/share, the user's own data folder, where the plug-in looks next.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,6 +26,8 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${packages[@]}"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+if [ "$(id -u)" -eq 0 ]; then prefix="/usr/local"; else prefix="$HOME/.local"; fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
 cmake --build "$build" --parallel "$(nproc)"
 cmake --install "$build"

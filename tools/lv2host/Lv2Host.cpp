@@ -1,6 +1,7 @@
 // A small LV2 host for smoke-testing the built plug-in bundle: it runs the plug-in for a stretch of
 // audio at each of several block sizes, feeding MIDI notes and host transport through the atom
-// input, prints the MIDI that comes back, and fails on anything a real host would choke on.
+// input, prints the MIDI that comes back, and fails on anything a real host would choke on. Asked
+// to, it also fails when the notes it plays never make the plug-in sound.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -16,6 +17,8 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -87,13 +90,22 @@ namespace
         std::vector<int> blockSizes { 1, 31, 32, 33, 512, 4096 };
         int expectedLatency = -1;
         int maxPrintedEvents = 40;
+
+        // Seconds of wall-clock time in which both outputs must have sounded; 0 for no check. The
+        // plug-in loads its samples in the background, so the host plays on past the configured
+        // stretch, if need be, until they have.
+        double expectSoundWithinSeconds = 0.0;
     };
+
+    /** Output below this counts as silence. */
+    constexpr float silenceThreshold = 1.0e-3f;
 
     void printUsage()
     {
         std::fprintf (stderr,
                       "usage: kestrivel-lv2host BUNDLE_PATH PLUGIN_URI [--seconds S] [--sample-rate R]\n"
-                      "                         [--block-sizes N,N,...] [--expect-latency N] [--print N]\n");
+                      "                         [--block-sizes N,N,...] [--expect-latency N] [--print N]\n"
+                      "                         [--expect-sound SECONDS]\n");
     }
 
     bool parseBlockSizes (const std::string& text, std::vector<int>& sizes)
@@ -145,6 +157,13 @@ namespace
                 options.expectedLatency = std::atoi (value.c_str());
             else if (flag == "--print")
                 options.maxPrintedEvents = std::atoi (value.c_str());
+            else if (flag == "--expect-sound")
+            {
+                options.expectSoundWithinSeconds = std::atof (value.c_str());
+
+                if (! (options.expectSoundWithinSeconds > 0.0))
+                    return false;
+            }
             else
                 return false;
         }
@@ -485,25 +504,60 @@ namespace
 
         bool run()
         {
+            const auto started = std::chrono::steady_clock::now();
+
             if (! instantiate())
                 return false;
 
             const auto totalFrames = (int64_t) std::llround (options.secondsPerBlockSize * options.sampleRate);
             auto ok = true;
+            int64_t blockStart = 0;
 
-            for (int64_t blockStart = 0; blockStart < totalFrames && ok; blockStart += blockSize)
+            for (; blockStart < totalFrames && ok; blockStart += blockSize)
             {
                 const auto numFrames = (int) std::min<int64_t> (blockSize, totalFrames - blockStart);
                 ok = runBlock (blockStart, numFrames);
             }
 
-            std::printf ("block size %d: %lld frames, %lld MIDI events out, latency %g\n",
-                         blockSize, (long long) totalFrames, (long long) numMidiEventsOut, (double) latency);
+            if (ok && options.expectSoundWithinSeconds > 0.0)
+                ok = playUntilSounded (started, blockStart);
+
+            std::printf ("block size %d: %lld frames, %lld MIDI events out, latency %g, peaks %g %g\n",
+                         blockSize, (long long) blockStart, (long long) numMidiEventsOut, (double) latency,
+                         (double) peaks[0], (double) peaks[1]);
 
             return ok;
         }
 
     private:
+        bool hasSounded() const
+        {
+            return std::all_of (peaks.begin(), peaks.end(), [] (float peak) { return peak > silenceThreshold; });
+        }
+
+        // Runs on, a block at a time, until both outputs have sounded or the time is up.
+        bool playUntilSounded (std::chrono::steady_clock::time_point started, int64_t& blockStart)
+        {
+            const auto deadline = started + std::chrono::duration<double> (options.expectSoundWithinSeconds);
+
+            while (! hasSounded())
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                {
+                    std::fprintf (stderr, "FAIL: block size %d: no sound on both outputs within %g seconds (peaks %g %g)\n",
+                                  blockSize, options.expectSoundWithinSeconds, (double) peaks[0], (double) peaks[1]);
+                    return false;
+                }
+
+                if (! runBlock (blockStart, blockSize))
+                    return false;
+
+                blockStart += blockSize;
+            }
+
+            return true;
+        }
+
         static size_t atomWords (size_t bytes)      { return (bytes + sizeof (uint64_t) - 1) / sizeof (uint64_t); }
         size_t atomCapacity() const                 { return atomInput.size() * sizeof (uint64_t); }
 
@@ -566,18 +620,23 @@ namespace
             return checkAudio (blockStart, numFrames) && checkOutputMidi (blockStart, numFrames) && checkLatency();
         }
 
-        bool checkAudio (int64_t blockStart, int numFrames) const
+        bool checkAudio (int64_t blockStart, int numFrames)
         {
             for (size_t channel = 0; channel < audioOutputs.size(); ++channel)
             {
                 for (int i = 0; i < numFrames; ++i)
                 {
-                    if (! std::isfinite (audioOutputs[channel][(size_t) i]))
+                    const auto sample = audioOutputs[channel][(size_t) i];
+
+                    if (! std::isfinite (sample))
                     {
                         std::fprintf (stderr, "FAIL: block size %d: output %zu is not finite at frame %lld\n",
                                       blockSize, channel, (long long) (blockStart + i));
                         return false;
                     }
+
+                    if (channel < peaks.size())
+                        peaks[channel] = std::max (peaks[channel], std::abs (sample));
                 }
             }
 
@@ -662,6 +721,7 @@ namespace
         std::vector<float> controlInputs;
         std::vector<float> controlOutputs;
         float latency = -1.0f;
+        std::array<float, 2> peaks {};
 
         InputWriter inputWriter;
         LilvInstance* instance = nullptr;

@@ -1,0 +1,201 @@
+// The audio thread's side of the processor: CC mappings act in the chunk they arrive in, and a
+// dense performance neither allocates nor locks while a kit loads.
+
+#include "ProcessorTestHost.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <string>
+
+namespace
+{
+    MidiCcMapping makeMapping (int ccNumber, const char* parameterId, float min = 0.0f, float max = 1.0f)
+    {
+        MidiCcMapping mapping;
+        mapping.ccNumber = ccNumber;
+        mapping.parameterIdentifier = parameterId;
+        mapping.min = min;
+        mapping.max = max;
+        return mapping;
+    }
+
+    TEST (CcMapping, ReachesTheEngineInTheChunkItArrivesIn)
+    {
+        ProcessorDataFolders folders;
+        ProcessorTestHost host (CustomAudioProcessor::chunkSize);
+        host.getProcessor().getCcMapper().addMapping (makeMapping (21, "Spread"));
+        host.play (16);
+
+        const auto before = host.takeMessages ("Left Trig Points");
+        ASSERT_FALSE (before.empty());
+
+        host.processBlock();
+        host.runMessageThread();
+        ASSERT_TRUE (host.takeMessages ("Left Trig Points").empty());
+
+        // One host block of one chunk: the patch answers a "Spread" change with new trig points.
+        juce::MidiBuffer input;
+        input.addEvent (juce::MidiMessage::controllerEvent (3, 21, 0), 0);
+        host.processBlock (input);
+        host.runMessageThread();
+
+        const auto after = host.takeMessages ("Left Trig Points");
+        ASSERT_EQ (after.size(), 1u);
+        EXPECT_NE (after.front().values, before.back().values);
+        EXPECT_FLOAT_EQ (host.getProcessor().getParameterState().getParameter ("Spread")->getValue(), 0.0f);
+    }
+
+    TEST (CcMapping, PassesTheControllerOnToThePatchAsWell)
+    {
+        ProcessorDataFolders folders;
+        ProcessorTestHost host (CustomAudioProcessor::chunkSize);
+        host.getProcessor().getCcMapper().addMapping (makeMapping (21, "Spread", 0.25f, 0.75f));
+        host.play (4);
+
+        juce::MidiBuffer input;
+        input.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 5);
+        host.processBlock (input);
+
+        EXPECT_FLOAT_EQ (host.getProcessor().getParameterState().getParameter ("Spread")->getValue(), 0.75f);
+    }
+
+    //==============================================================================
+    /** Where a dense performance's fader and other controls move: from mapped CCs on the audio
+        thread, or from host automation between blocks while the CCs map to nothing.
+    */
+    enum class ControlRoad
+    {
+        mappedCcs,
+        hostAutomation
+    };
+
+    struct PerformanceCase
+    {
+        std::string name;
+        int blockSize;
+        ControlRoad road;
+    };
+
+    void PrintTo (const PerformanceCase& testCase, std::ostream* stream)  { *stream << testCase.name; }
+
+    const std::array<std::pair<int, const char*>, 4> controls { { { 20, "Fader" }, { 21, "Spread" }, { 22, "Skew" }, { 23, "Group4 Gain" } } };
+
+    /** The fader sweeps up and down in 254 steps, each control its own way. */
+    int controlValue (size_t control, int step)
+    {
+        const auto sweep = step % 254 < 127 ? step % 254 : 253 - step % 254;
+        return control == 0 ? sweep : (sweep * (int) (2 * control + 5)) % 128;
+    }
+
+    /** A dense performance: a note every 20 ms, and the four controls moving every 5 ms. */
+    class DensePerformanceTest  : public testing::TestWithParam<PerformanceCase>
+    {
+    protected:
+        static constexpr int samplesPerStep = 240;
+
+        DensePerformanceTest()
+        {
+            if (GetParam().road == ControlRoad::mappedCcs)
+                for (const auto& [cc, parameterId] : controls)
+                    host.getProcessor().getCcMapper().addMapping (makeMapping (cc, parameterId));
+        }
+
+        juce::MidiBuffer performanceFor (juce::int64 blockStart, int numSamples) const
+        {
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto sample = blockStart + i;
+
+                if (sample % 960 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (int) (sample / 960) % 20, (juce::uint8) 110), i);
+                else if (sample % 960 == 480)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (int) (sample / 960) % 20), i);
+
+                if (sample % samplesPerStep == 0)
+                    for (size_t control = 0; control < controls.size(); ++control)
+                        midi.addEvent (juce::MidiMessage::controllerEvent (1 + (int) control, controls[control].first,
+                                                                           controlValue (control, (int) (sample / samplesPerStep))), i);
+            }
+
+            return midi;
+        }
+
+        void automate()
+        {
+            const auto step = (int) (position / samplesPerStep);
+
+            for (size_t control = 0; control < controls.size(); ++control)
+                host.getProcessor().getParameterState().getParameter (controls[control].second)
+                    ->setValueNotifyingHost ((float) controlValue (control, step) / 127.0f);
+        }
+
+        void perform (int numBlocks, const ScopedHeapAllocationCounter* allocations = nullptr, const ScopedLockCounter* locks = nullptr)
+        {
+            for (int i = 0; i < numBlocks; ++i)
+            {
+                if (GetParam().road == ControlRoad::hostAutomation)
+                    automate();
+
+                host.processBlock (performanceFor (position, host.blockSize), allocations, locks);
+                position += host.blockSize;
+                host.runMessageThread();
+            }
+        }
+
+        ProcessorDataFolders folders;
+        ProcessorTestHost host { GetParam().blockSize };
+        juce::int64 position = 0;
+    };
+
+    // Where allocations or locks cannot be counted (under a sanitizer) the performance still runs,
+    // for the sanitizer to watch the threads. A mapped CC notifies the parameter's listeners as
+    // the host's own automation would, and the framework guards its listener lists with locks, so
+    // locks are counted on the road that leaves the parameters to the host.
+    TEST_P (DensePerformanceTest, NeitherAllocatesNorLocksOnTheAudioThreadWhileAKitLoads)
+    {
+        ASSERT_TRUE (host.playUntilKitLoaded());
+        perform ((int) ProcessorTestHost::sampleRate * 2 / host.blockSize);
+
+        // Restoring the state asks for its kit again: every slot is emptied and filled anew.
+        host.restoreState (host.saveState());
+
+        ScopedHeapAllocationCounter allocationCounter;
+        ScopedLockCounter lockCounter;
+        const auto* allocations = ScopedHeapAllocationCounter::isAvailable() ? &allocationCounter : nullptr;
+        const auto* locks = ScopedLockCounter::isAvailable() && GetParam().road == ControlRoad::hostAutomation ? &lockCounter : nullptr;
+
+        perform (1, allocations, locks);
+        ASSERT_NE (host.getProcessor().getKitManager().getState(), KitManager::State::loaded);
+
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+
+        while (juce::Time::getMillisecondCounter() < giveUp
+               && ! (host.allSlotsFilled() && host.getProcessor().getKitManager().getState() == KitManager::State::loaded))
+        {
+            perform (1, allocations, locks);
+        }
+
+        perform ((int) ProcessorTestHost::sampleRate / host.blockSize, allocations, locks);
+
+        EXPECT_TRUE (host.allSlotsFilled());
+        EXPECT_FALSE (host.takeMessages ("Trig").empty());
+
+        if (allocations == nullptr)
+            GTEST_SKIP() << "allocations cannot be counted with this C library";
+
+        EXPECT_EQ (host.audioThreadAllocations, 0);
+        EXPECT_EQ (host.audioThreadLocks, 0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CustomAudioProcessor,
+                              DensePerformanceTest,
+                              testing::Values (PerformanceCase { "MappedCcsIn32", 32, ControlRoad::mappedCcs },
+                                               PerformanceCase { "MappedCcsIn100", 100, ControlRoad::mappedCcs },
+                                               PerformanceCase { "MappedCcsIn512", 512, ControlRoad::mappedCcs },
+                                               PerformanceCase { "AutomationIn32", 32, ControlRoad::hostAutomation },
+                                               PerformanceCase { "AutomationIn512", 512, ControlRoad::hostAutomation }),
+                              [] (const testing::TestParamInfo<PerformanceCase>& info) { return info.param.name; });
+} // namespace

@@ -1,0 +1,291 @@
+#pragma once
+
+#include "CustomAudioProcessor.h"
+#include "FakePlayHead.h"
+#include "HeapAllocationCounter.h"
+#include "LockCounter.h"
+
+#include "TesseraEngine.h"
+#include "TesseraPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace juce
+{
+    // JUCE's message loops are built from this; the plug-in build leaves out the public loop
+    // that runs for a while, so the tests step the queue themselves.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+/** Delivers every message already waiting on the message thread, then returns. */
+inline void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+/**
+    Points the data folders at a fresh temporary folder for as long as it exists, before any
+    processor is made: XDG_DATA_HOME at a home whose settings.xml keeps the update check off the
+    network (or points it at a local server), and XDG_DATA_DIRS either at the factory content the
+    build generated or at a system folder of its own that starts empty. The variables are put back
+    and the folder deleted afterwards.
+*/
+class ProcessorDataFolders
+{
+public:
+    enum class Content
+    {
+        factory,
+        none
+    };
+
+    /** A release-notes address other than the empty one may only name a server of the test's
+        own on this machine.
+    */
+    explicit ProcessorDataFolders (Content content = Content::factory,
+                                   const std::optional<juce::String>& midiNotes = std::nullopt,
+                                   const juce::String& releaseNotesUrl = {})
+        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getChildFile ("kestrivel-processor-" + juce::Uuid().toString())),
+          savedDataHome (get ("XDG_DATA_HOME")),
+          savedDataDirs (get ("XDG_DATA_DIRS"))
+    {
+        getUserFolder().createDirectory();
+        getSystemFolder().createDirectory();
+
+        juce::XmlElement settings ("SETTINGS");
+        settings.setAttribute ("releaseNotesUrl", releaseNotesUrl);
+
+        if (midiNotes.has_value())
+            settings.setAttribute ("midiNotes", *midiNotes);
+
+        getUserFolder().getChildFile ("settings.xml").replaceWithText (settings.toString());
+
+        ::setenv ("XDG_DATA_HOME", getHome().getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_DIRS", (content == Content::factory ? juce::String (KESTRIVEL_TEST_CONTENT_ROOT)
+                                                                 : getSystemFolder().getFullPathName()).toRawUTF8(), 1);
+    }
+
+    ~ProcessorDataFolders()
+    {
+        restore ("XDG_DATA_HOME", savedDataHome);
+        restore ("XDG_DATA_DIRS", savedDataDirs);
+        root.deleteRecursively();
+    }
+
+    juce::File getHome() const                  { return root.getChildFile ("home"); }
+    juce::File getUserFolder() const            { return getHome().getChildFile ("Varnholmics/Kestrivel"); }
+    juce::File getSystemFolder() const          { return root.getChildFile ("system"); }
+
+    static juce::File getFactoryContent()       { return juce::File (KESTRIVEL_TEST_CONTENT_ROOT).getChildFile ("Varnholmics/Kestrivel"); }
+
+private:
+    static std::optional<std::string> get (const char* name)
+    {
+        if (const auto* value = std::getenv (name))
+            return std::string (value);
+
+        return {};
+    }
+
+    static void restore (const char* name, const std::optional<std::string>& value)
+    {
+        if (value.has_value())
+            ::setenv (name, value->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    const juce::File root;
+    const std::optional<std::string> savedDataHome;
+    const std::optional<std::string> savedDataDirs;
+
+    JUCE_DECLARE_NON_COPYABLE (ProcessorDataFolders)
+};
+
+/**
+    The plug-in as a host runs it, made through the entry point and prepared at 48 kHz: the test's
+    thread plays both the audio thread (processBlock) and the message thread (between blocks,
+    the engine's events are drained and pending messages delivered). It records the patch's
+    outport messages.
+*/
+class ProcessorTestHost  : private TesseraAudioProcessor::MessageListener
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+
+    struct Message
+    {
+        Tessera::MessageTag tag;
+        std::vector<double> values;
+    };
+
+    explicit ProcessorTestHost (int blockSizeToUse = 32)
+        : blockSize (blockSizeToUse),
+          buffer (2, blockSizeToUse)
+    {
+        midi.ensureSize (4096);
+        processor->setPlayHead (&playHead);
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+        getProcessor().addMessageListener (this);
+    }
+
+    ~ProcessorTestHost()
+    {
+        if (processor != nullptr)
+            getProcessor().removeMessageListener (this);
+    }
+
+    CustomAudioProcessor& getProcessor()    { return dynamic_cast<CustomAudioProcessor&> (*processor); }
+    Tessera::Engine& getEngine()            { return getProcessor().getCoreObject().getEngine(); }
+
+    /** One host block with the given MIDI input; for each counter given, what the block call
+        alone did is added to audioThreadAllocations or audioThreadLocks.
+    */
+    void processBlock (const juce::MidiBuffer& input = {},
+                       const ScopedHeapAllocationCounter* allocations = nullptr,
+                       const ScopedLockCounter* locks = nullptr)
+    {
+        buffer.clear();
+        midi.clear();
+        midi.addEvents (input, 0, -1, 0);
+
+        const auto allocationsBefore = allocations != nullptr ? allocations->getNumAllocations() : 0;
+        const auto locksBefore = locks != nullptr ? locks->getNumLocks() : 0;
+        processor->processBlock (buffer, midi);
+
+        if (locks != nullptr)
+            audioThreadLocks += locks->getNumLocks() - locksBefore;
+
+        if (allocations != nullptr)
+            audioThreadAllocations += allocations->getNumAllocations() - allocationsBefore;
+
+        for (int channel = 0; channel < 2; ++channel)
+            output[(size_t) channel].insert (output[(size_t) channel].end(),
+                                             buffer.getReadPointer (channel),
+                                             buffer.getReadPointer (channel) + blockSize);
+    }
+
+    /** What the message thread does between blocks. */
+    void runMessageThread()
+    {
+        getProcessor().drainEngineEvents();
+        dispatchPendingMessages();
+    }
+
+    void play (int numBlocks)
+    {
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            processBlock();
+            runMessageThread();
+        }
+    }
+
+    /** Plays blocks until done answers true; false when ten seconds pass first. */
+    bool playUntil (const std::function<bool()>& done)
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > giveUp)
+                return false;
+
+            play (4);
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** Whether all 28 sample slots of the patch hold a block handed in by the kit loader. */
+    bool allSlotsFilled()
+    {
+        const auto& slots = getEngine().getExternalDataRefList();
+
+        if (slots.size() != 28)
+            return false;
+
+        for (const auto* slot : slots)
+            if (slot->currentData == nullptr || slot->dataRef->data == nullptr)
+                return false;
+
+        return true;
+    }
+
+    /** Plays until the default kit is in every slot and the kit manager is done. */
+    bool playUntilKitLoaded()
+    {
+        return playUntil ([this] { return allSlotsFilled() && getProcessor().getKitManager().getState() == KitManager::State::loaded; });
+    }
+
+    juce::String saveState()
+    {
+        juce::MemoryBlock data;
+        processor->getStateInformation (data);
+        return data.toString();
+    }
+
+    void restoreState (const juce::String& text)
+    {
+        processor->setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    }
+
+    /** The recorded messages of one outport, which are then forgotten. */
+    std::vector<Message> takeMessages (const char* outport)
+    {
+        const auto tag = Tessera::computeMessageTag (outport);
+        std::vector<Message> taken, kept;
+
+        for (auto& message : messages)
+            (message.tag == tag ? taken : kept).push_back (std::move (message));
+
+        messages = std::move (kept);
+        return taken;
+    }
+
+    void clearOutput()
+    {
+        for (auto& channel : output)
+            channel.clear();
+    }
+
+    const int blockSize;
+    std::unique_ptr<juce::AudioProcessor> processor { createPluginFilter() };
+    FakePlayHead playHead;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::array<std::vector<float>, 2> output;
+    std::vector<Message> messages;
+    int audioThreadAllocations = 0;
+    int audioThreadLocks = 0;
+
+private:
+    void handleMessage (const Tessera::MessageEvent& event) override
+    {
+        Message message;
+        message.tag = event.tag;
+
+        if (event.type == Tessera::MessageEvent::Number)
+            message.values.push_back (event.number);
+        else if (event.type == Tessera::MessageEvent::List && event.list != nullptr)
+            for (uint64_t i = 0; i < event.list->size(); ++i)
+                message.values.push_back ((*event.list)[i]);
+
+        messages.push_back (std::move (message));
+    }
+};
