@@ -1,3 +1,4 @@
+#include "FilterResponse.h"
 #include "SoundPatch.h"
 
 #include <algorithm>
@@ -97,9 +98,9 @@ TEST_F (SoundPatch, AHitInGroupOneReachesBothOutputsThroughPlayerPanAndMasterPan
         EXPECT_EQ (right[i], 0.0) << i;
     }
 
-    // Kit pan 0 and "Global Pan" 0 each give both sides sqrt (0.5); the group filter's place
-    // is passed unchanged.
-    EXPECT_NEAR (left[7], a * equalPowerCentre * equalPowerCentre, 1e-7);
+    // Kit pan 0 and "Global Pan" 0 each give both sides sqrt (0.5); from silence the group's
+    // open filters pass the first sample times both stages' b0.
+    EXPECT_NEAR (left[7], a * equalPowerCentre * equalPowerCentre * FilterResponse::groupFirstSample (0.0, 44100.0), 1e-7);
 
     for (size_t i = 0; i < left.size(); ++i)
         ASSERT_EQ (left[i], right[i]) << i;
@@ -120,8 +121,16 @@ TEST_F (SoundPatch, AHitInOneGroupShowsOnlyOnThatGroupsMeterAndTheOutputMeter)
         EXPECT_EQ (patch->peakMeters[meter].peak > 0.0, expectSignal) << "meter " << meter;
     }
 
-    EXPECT_NEAR (patch->peakMeters[4].peak, 0.5 * equalPowerCentre, 1e-7);
-    EXPECT_NEAR (patch->peakMeters[KestrivelPatch::outputMeter].peak, 0.5 * 0.5, 1e-7);
+    // The meters hold the largest magnitude of the block: the group's meter after the player's
+    // centre pan and the group's open filters, the output's after the master's centre pan too.
+    const auto filtered = FilterResponse::filterSignal (0.0, 44100.0, std::vector<double> (32, 0.5 * equalPowerCentre));
+    double filteredPeak = 0.0;
+
+    for (const auto x : filtered)
+        filteredPeak = std::max (filteredPeak, std::abs (x));
+
+    EXPECT_NEAR (patch->peakMeters[4].peak, filteredPeak, 1e-7);
+    EXPECT_NEAR (patch->peakMeters[KestrivelPatch::outputMeter].peak, filteredPeak * equalPowerCentre, 1e-7);
 }
 
 TEST_F (SoundPatch, TheOutputFollowsGlobalPanFromTheNextBlock)
@@ -138,9 +147,13 @@ TEST_F (SoundPatch, TheOutputFollowsGlobalPanFromTheNextBlock)
     right.clear();
     render (32);
 
+    // The player's centre gives the group a * sqrt (0.5) from the hit on; its filters shape
+    // both blocks, and the master's pan then sends the second block to the left at a gain of 1.
+    const auto filtered = FilterResponse::filterSignal (0.0, 44100.0, std::vector<double> (64, a * equalPowerCentre));
+
     for (size_t i = 0; i < 32; ++i)
     {
-        EXPECT_NEAR (left[i], a * equalPowerCentre, 1e-7) << i;
+        EXPECT_NEAR (left[i], filtered[32 + i], 1e-7) << i;
         EXPECT_EQ (right[i], 0.0) << i;
     }
 }

@@ -1,7 +1,10 @@
+#include "FilterResponse.h"
 #include "SoundPatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 using namespace Tessera;
 
@@ -20,11 +23,36 @@ namespace
     }
 }
 
-/** Group 1's voice heard alone and undistorted: its hits pan fully to the first output, which
-    "Global Pan" -1 sends to the left at a gain of exactly 1. */
+/** Group 1's voice heard alone: its hits pan fully to the first output, which "Global Pan" -1
+    sends to the left at a gain of exactly 1. On the way the voice passes its group's filter,
+    whose parameter stays at 0: a 21500 Hz low-pass and a 20 Hz high-pass. */
 class PlayerTest : public SoundPatch
 {
 protected:
+    /** What the player's expected output becomes through the group's open filter pair, worked
+        out by the reference biquads from silence. */
+    static std::vector<double> throughTheFilters (std::vector<double> beforeFilters, double sampleRate = 44100.0)
+    {
+        return FilterResponse::filterSignal (0.0, sampleRate, std::move (beforeFilters));
+    }
+
+    /** The start of a counting sample as the player sends it: the value read at the hit's
+        sample, held once more where the position starts to move, and the step between the two
+        faded out over the next 99 samples. */
+    static std::vector<double> declickedStart (size_t total, size_t hitSample, double firstValue, double step)
+    {
+        std::vector<double> samples (total, 0.0);
+
+        for (auto n = hitSample; n < total; ++n)
+        {
+            const auto moved = static_cast<double> (n - hitSample);
+            const auto fade = n == hitSample ? 0.0 : std::max (0.0, (101.0 - moved) / 100.0);
+            samples[n] = firstValue + moved * step - fade * step;
+        }
+
+        return samples;
+    }
+
     void startUpHearingTheFirstOutput (double sampleRate = 44100.0)
     {
         startUp (sampleRate, 32);
@@ -64,18 +92,29 @@ TEST_F (PlayerTest, VelocityMapsOntoMinus24To0Decibels)
     handOver ("TRIG_01L", constantSamples (44100, 1.0f), 1, 44100.0);
     startUpHearingTheFirstOutput();
 
+    // Each hit restarts the full-scale constant sample, so the player sends 10^(dB / 20) for
+    // its 64 samples; the filters see that staircase from silence on.
+    std::vector<double> beforeFilters;
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.velocity);
         auto hit = firstOutputHit (0.0);
         hit.velocity = c.velocity;
         playHit (hit);
-        left.clear();
         render (64);
 
         EXPECT_NEAR (player().velocityFactor, c.factor, 1e-4);
-        EXPECT_NEAR (left.back(), c.factor, 1e-4);
+
+        const auto factor = std::pow (10.0, (-24.0 + 24.0 * c.velocity) / 20.0);
+        beforeFilters.insert (beforeFilters.end(), 64, factor);
     }
+
+    ASSERT_EQ (left.size(), beforeFilters.size());
+    const auto expected = throughTheFilters (beforeFilters);
+
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_NEAR (left[i], expected[i], 1e-9) << i;
 }
 
 TEST_F (PlayerTest, PitchesAddUpAtTheHitAndSetTheRateAndTheLength)
@@ -143,7 +182,7 @@ TEST_P (PlayerStart, AHitStartsAtItsSampleAndTheStartIsDeclicked)
     // Frame k holds k + 1. At the hit's sample the first value read is frame 0 when the rate is
     // exactly 1, and frame 1 through the interpolated read at any other rate. The declicker then
     // holds that value for the sample where the position starts to move, and fades the step
-    // over the next 99 samples.
+    // over the next 99 samples. The group's filters then shape that signal.
     const auto c = GetParam();
     handOver ("TRIG_01L", countingSamples (4000, 1.0f), 1, c.bufferRate);
     startUpHearingTheFirstOutput();
@@ -154,13 +193,32 @@ TEST_P (PlayerStart, AHitStartsAtItsSampleAndTheStartIsDeclicked)
     for (size_t i = 0; i < 10; ++i)
         EXPECT_EQ (left[i], 0.0) << i;
 
-    EXPECT_NEAR (left[10], c.firstValue, 1e-6);
-    EXPECT_NEAR (left[11], c.firstValue, 1e-6);
+    std::vector<double> beforeFilters (left.size(), 0.0);
+    beforeFilters[10] = c.firstValue;
+    beforeFilters[11] = c.firstValue;
 
     const auto jump = c.firstValue - (c.firstValue + c.step);
-    EXPECT_NEAR (left[12], c.firstValue + 2.0 * c.step + 0.99 * jump, 1e-5);
-    EXPECT_NEAR (left[110], c.firstValue + 100.0 * c.step + 0.01 * jump, 1e-4);
-    EXPECT_NEAR (left[111], c.firstValue + 101.0 * c.step, 1e-4);
+
+    for (size_t n = 12; n < beforeFilters.size(); ++n)
+    {
+        const auto fade = n <= 110 ? static_cast<double> (111 - n) / 100.0 : 0.0;
+        beforeFilters[n] = c.firstValue + static_cast<double> (n - 10) * c.step + fade * jump;
+    }
+
+    ASSERT_NEAR (beforeFilters[12], c.firstValue + 2.0 * c.step + 0.99 * jump, 1e-12);
+    ASSERT_NEAR (beforeFilters[110], c.firstValue + 100.0 * c.step + 0.01 * jump, 1e-12);
+    ASSERT_EQ (beforeFilters[111], c.firstValue + 101.0 * c.step);
+
+    const auto expected = throughTheFilters (beforeFilters);
+
+    EXPECT_NEAR (left[10], expected[10], 1e-6);
+    EXPECT_NEAR (left[11], expected[11], 1e-6);
+    EXPECT_NEAR (left[12], expected[12], 1e-5);
+    EXPECT_NEAR (left[110], expected[110], 1e-4);
+    EXPECT_NEAR (left[111], expected[111], 1e-4);
+
+    for (size_t i = 10; i < left.size(); ++i)
+        EXPECT_NEAR (left[i], expected[i], 1e-4) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (DirectAndInterpolated, PlayerStart,
@@ -184,14 +242,19 @@ TEST_P (PlayerStep, TheBufferRateSetsTheStepAndEqualRatesReadDirectly)
     playHit (firstOutputHit (0.0));
     render (1024);
 
-    // Past the start's declicking, sample j reads position j * step; the interpolated read
-    // is one frame later than the direct one.
+    // Sample j reads position j * step; the interpolated read is one frame later than the
+    // direct one. The player's output is that ramp with its declicked start, heard through the
+    // group's filters.
+    const auto beforeFilters = declickedStart (left.size(), 0, c.framesLater, c.step);
+
+    const auto expected = throughTheFilters (beforeFilters);
+
     for (size_t j = 200; j < 1024; j += 37)
-        EXPECT_NEAR (left[j], static_cast<double> (j) * c.step + c.framesLater, 1e-3) << j;
+        EXPECT_NEAR (left[j], expected[j], 1e-3) << j;
 
     if (c.framesLater == 0.0)
     {
-        EXPECT_EQ (left[500], 500.0);
+        EXPECT_NEAR (left[500], expected[500], 1e-9);
     }
 }
 
@@ -208,7 +271,13 @@ TEST_F (PlayerTest, AMonoSamplePlaysOnTheFirstOutputOnly)
     playHit ({ 1, 16.0, 0.0, 0.5, 0.0, 1.0 });
     render (1024);
 
-    EXPECT_NEAR (left.back(), 0.5 * 0.5, 1e-7);
+    // The player's centre gives the first output 0.5 * sqrt (0.5), then the filters and the
+    // master's centre another sqrt (0.5).
+    const auto expected = throughTheFilters (std::vector<double> (left.size(), 0.5 * std::sqrt (0.5)));
+    ASSERT_EQ (left.size(), expected.size());
+
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_NEAR (left[i], expected[i] * std::sqrt (0.5), 1e-7) << i;
 
     for (const auto x : right)
         ASSERT_EQ (x, 0.0);
@@ -223,19 +292,33 @@ TEST_F (PlayerTest, TheEndOfASampleIsHeldAndFadedOverNinetyNineSamples)
     playHit (firstOutputHit (0.0));
     render (8 * 32);
 
-    for (size_t i = 0; i < 100; ++i)
-        ASSERT_EQ (left[i], a) << i;
-
     // The voice stops at sample 100; the position falls back to 0 there and stays at 0 on the
-    // next sample, and each turn holds the last output once before the fade runs.
-    EXPECT_EQ (left[100], a);
-    EXPECT_EQ (left[101], a);
+    // next sample, and each turn holds the last output once before the fade runs. The group's
+    // filters then shape what the player sends.
+    std::vector<double> beforeFilters (left.size(), 0.0);
+
+    for (size_t i = 0; i < 100; ++i)
+        beforeFilters[i] = a;
+
+    beforeFilters[100] = a;
+    beforeFilters[101] = a;
 
     for (int k = 1; k <= 99; ++k)
-        EXPECT_NEAR (left[static_cast<size_t> (101 + k)], a * (100 - k) / 100.0, 1e-12) << k;
+        beforeFilters[static_cast<size_t> (101 + k)] = a * (100 - k) / 100.0;
+
+    const auto expected = throughTheFilters (beforeFilters);
+
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_NEAR (left[i], expected[i], 1e-12) << i;
+
+    EXPECT_NEAR (left[100], expected[100], 1e-12);
+    EXPECT_NEAR (left[101], expected[101], 1e-12);
+
+    for (int k = 1; k <= 99; ++k)
+        EXPECT_NEAR (left[static_cast<size_t> (101 + k)], expected[static_cast<size_t> (101 + k)], 1e-12) << k;
 
     for (size_t i = 201; i < left.size(); ++i)
-        ASSERT_EQ (left[i], 0.0) << i;
+        ASSERT_NEAR (left[i], expected[i], 1e-12) << i;
 }
 
 TEST_F (PlayerTest, AStartOnAnEmptySlotWaitsForItsSample)
@@ -254,8 +337,9 @@ TEST_F (PlayerTest, AStartOnAnEmptySlotWaitsForItsSample)
     left.clear();
     render (32);
 
+    // From silence the filters' first output is frame 0's value times both stages' b0.
     EXPECT_EQ (left[4], 0.0);
-    EXPECT_EQ (left[5], 1.0);
+    EXPECT_NEAR (left[5], 1.0 * FilterResponse::groupFirstSample (0.0, 44100.0), 1e-12);
     EXPECT_TRUE (player().playing);
 }
 

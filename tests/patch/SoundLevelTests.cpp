@@ -1,3 +1,4 @@
+#include "FilterResponse.h"
 #include "SoundPatch.h"
 
 #include <cmath>
@@ -76,9 +77,21 @@ TEST_F (LevelReports, TheFirstReadingLeavesAfter69BlocksOf32AtTheStartOfTheNext)
         EXPECT_EQ (lists[1][element], 0.0) << element;
 }
 
-TEST_F (LevelReports, AFullScaleDcPeakReportsOne)
+TEST_F (LevelReports, AFullScalePeakReportsOne)
 {
-    handOver ("TRIG_01R", constantSamples (2 * 44100 * 3, 1.0f), 2, 44100.0);
+    // A full-scale sine at 2205 Hz, 20 samples a period with its peaks on samples, which the
+    // group's open filters pass at unity gain within far less than the level's rounding. Its
+    // first two frames are both 0, so the declicker has no step to fade where the position
+    // starts to move.
+    const size_t frames = 44100 * 3;
+    std::vector<float> samples (2 * frames, 0.0f);
+
+    for (size_t i = 1; i < frames; ++i)
+        samples[2 * i] = samples[2 * i + 1] = static_cast<float> (std::sin (2.0 * FilterResponse::pi * static_cast<double> (i - 1) / 20.0));
+
+    ASSERT_NEAR (FilterResponse::groupMagnitude (0.0, 2205.0, 44100.0), 1.0, 1e-3);
+
+    handOver ("TRIG_01R", samples, 2, 44100.0);
     prepare (44100.0, 32);
     patch->setParameterValue (globalGainParameter, centreCompensationDb, engine.getCurrentTime());
     playHit ({ 1, 8.0, centreCompensationDb, 0.5, 0.0, 1.0 });
