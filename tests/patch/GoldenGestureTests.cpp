@@ -7,7 +7,7 @@ using namespace Tessera;
 
 // End to end from the Fader parameter: a gesture that sweeps the fader from the bottom to the
 // top and back fires the crossing, counter and shake hits, their MIDI notes and their groups,
-// each expected value worked out from the patch's defaults and the spec's rules.
+// each expected value worked out from the patch's defaults and its crossing, counter and shake rules.
 
 namespace
 {
