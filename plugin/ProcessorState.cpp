@@ -1,6 +1,7 @@
 #include "ProcessorState.h"
 
 #include "Identifiers.h"
+#include "NumberText.h"
 
 #include <cmath>
 
@@ -8,43 +9,6 @@ namespace ProcessorState
 {
     namespace
     {
-        // Only a whole number text counts: the framework would read "abc" as 0 and "nan" as a
-        // value no parameter can take.
-        bool isNumberText (const juce::String& text)
-        {
-            auto t = text.getCharPointer();
-            auto numDigits = 0;
-
-            if (*t == '+' || *t == '-')
-                ++t;
-
-            for (; t.isDigit(); ++t)
-                ++numDigits;
-
-            if (*t == '.')
-                for (++t; t.isDigit(); ++t)
-                    ++numDigits;
-
-            if (numDigits == 0)
-                return false;
-
-            if (*t == 'e' || *t == 'E')
-            {
-                ++t;
-
-                if (*t == '+' || *t == '-')
-                    ++t;
-
-                if (! t.isDigit())
-                    return false;
-
-                while (t.isDigit())
-                    ++t;
-            }
-
-            return t.isEmpty();
-        }
-
         bool isFiniteNumber (const juce::var& value)
         {
             if (value.isInt() || value.isInt64() || value.isBool())

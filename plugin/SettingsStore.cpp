@@ -2,6 +2,7 @@
 
 #include "DataFolders.h"
 #include "Identifiers.h"
+#include "NumberText.h"
 
 namespace
 {
@@ -11,43 +12,6 @@ namespace
     {
         static juce::ValueTree fallback (Ids::SETTINGS);
         return fallback;
-    }
-
-    // Strict and locale-independent: a leading number followed by anything else, such as
-    // "60x", counts as no number at all rather than as 60.
-    bool isNumber (const juce::String& token)
-    {
-        auto t = token.getCharPointer();
-        int numDigits = 0;
-
-        if (*t == '+' || *t == '-')
-            ++t;
-
-        for (; t.isDigit(); ++t)
-            ++numDigits;
-
-        if (*t == '.')
-            for (++t; t.isDigit(); ++t)
-                ++numDigits;
-
-        if (numDigits == 0)
-            return false;
-
-        if (*t == 'e' || *t == 'E')
-        {
-            ++t;
-
-            if (*t == '+' || *t == '-')
-                ++t;
-
-            if (! t.isDigit())
-                return false;
-
-            while (t.isDigit())
-                ++t;
-        }
-
-        return t.isEmpty();
     }
 } // namespace
 
@@ -142,7 +106,7 @@ SettingsStore::MidiNoteTable SettingsStore::parseMidiNotes (const juce::String& 
         const auto token = tokens[slot].unquoted();
         const auto entry = "midiNotes entry " + juce::String (slot + 1) + " (\"" + token + "\")";
 
-        if (! isNumber (token))
+        if (! isNumberText (token))
         {
             table.problems.add (entry + " is not a number; its slot keeps the note " + juce::String (slot));
             continue;
