@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedEnvironmentVariable.h"
+
 #include "CustomAudioProcessor.h"
 #include "FakePlayHead.h"
 #include "HeapAllocationCounter.h"
@@ -59,8 +61,9 @@ public:
                                    const juce::String& releaseNotesUrl = {})
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
                     .getChildFile ("kestrivel-processor-" + juce::Uuid().toString())),
-          savedDataHome (get ("XDG_DATA_HOME")),
-          savedDataDirs (get ("XDG_DATA_DIRS"))
+          dataHome ("XDG_DATA_HOME", getHome().getFullPathName().toStdString()),
+          dataDirs ("XDG_DATA_DIRS", (content == Content::factory ? juce::String (KESTRIVEL_TEST_CONTENT_ROOT)
+                                                                  : getSystemFolder().getFullPathName()).toStdString())
     {
         getUserFolder().createDirectory();
         getSystemFolder().createDirectory();
@@ -72,16 +75,10 @@ public:
             settings.setAttribute ("midiNotes", *midiNotes);
 
         getUserFolder().getChildFile ("settings.xml").replaceWithText (settings.toString());
-
-        ::setenv ("XDG_DATA_HOME", getHome().getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_DIRS", (content == Content::factory ? juce::String (KESTRIVEL_TEST_CONTENT_ROOT)
-                                                                 : getSystemFolder().getFullPathName()).toRawUTF8(), 1);
     }
 
     ~ProcessorDataFolders()
     {
-        restore ("XDG_DATA_HOME", savedDataHome);
-        restore ("XDG_DATA_DIRS", savedDataDirs);
         root.deleteRecursively();
     }
 
@@ -92,25 +89,8 @@ public:
     static juce::File getFactoryContent()       { return juce::File (KESTRIVEL_TEST_CONTENT_ROOT).getChildFile ("Varnholmics/Kestrivel"); }
 
 private:
-    static std::optional<std::string> get (const char* name)
-    {
-        if (const auto* value = std::getenv (name))
-            return std::string (value);
-
-        return {};
-    }
-
-    static void restore (const char* name, const std::optional<std::string>& value)
-    {
-        if (value.has_value())
-            ::setenv (name, value->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
     const juce::File root;
-    const std::optional<std::string> savedDataHome;
-    const std::optional<std::string> savedDataDirs;
+    const ScopedEnvironmentVariable dataHome, dataDirs;
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorDataFolders)
 };

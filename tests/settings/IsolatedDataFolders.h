@@ -1,10 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "ScopedEnvironmentVariable.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include <juce_core/juce_core.h>
 
 /**
     Points the data folders at a fresh temporary folder for as long as it exists: XDG_DATA_HOME
@@ -19,20 +17,15 @@ public:
         // Unique across processes too: tests run in parallel, each in a process of its own.
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
                     .getChildFile ("kestrivel-data-folders-" + juce::Uuid().toString())),
-          savedDataHome (get ("XDG_DATA_HOME")),
-          savedDataDirs (get ("XDG_DATA_DIRS")),
-          savedHome (get ("HOME"))
+          dataHome ("XDG_DATA_HOME", getHome().getFullPathName().toStdString()),
+          dataDirs ("XDG_DATA_DIRS", (getSystemFolder (0).getFullPathName() + ":" + getSystemFolder (1).getFullPathName()).toStdString()),
+          home ("HOME")
     {
         root.createDirectory();
-        set ("XDG_DATA_HOME", getHome().getFullPathName());
-        set ("XDG_DATA_DIRS", getSystemFolder (0).getFullPathName() + ":" + getSystemFolder (1).getFullPathName());
     }
 
     ~IsolatedDataFolders()
     {
-        restore ("XDG_DATA_HOME", savedDataHome);
-        restore ("XDG_DATA_DIRS", savedDataDirs);
-        restore ("HOME", savedHome);
         root.deleteRecursively();
     }
 
@@ -54,26 +47,8 @@ public:
     }
 
 private:
-    static std::optional<std::string> get (const char* name)
-    {
-        if (const auto* value = std::getenv (name))
-            return std::string (value);
-
-        return {};
-    }
-
-    static void restore (const char* name, const std::optional<std::string>& value)
-    {
-        if (value.has_value())
-            ::setenv (name, value->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
     const juce::File root;
-    const std::optional<std::string> savedDataHome;
-    const std::optional<std::string> savedDataDirs;
-    const std::optional<std::string> savedHome;
+    const ScopedEnvironmentVariable dataHome, dataDirs, home;
 
     JUCE_DECLARE_NON_COPYABLE (IsolatedDataFolders)
 };
