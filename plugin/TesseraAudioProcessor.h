@@ -92,26 +92,6 @@ protected:
     void runEngine (juce::AudioBuffer<double>& buffer);
 
 private:
-    /** Handler of the synchronous interface, which the engine calls at once on the audio thread
-        while a block runs. Everything the patch reports already comes back through the core
-        object's interface, so it ignores what it is given.
-    */
-    class SyncEventHandler  : public Tessera::EventHandler
-    {
-    public:
-        void eventsAvailable() override {}
-        void handleParameterEvent (const Tessera::ParameterEvent&) override {}
-        void handleMidiEvent (const Tessera::MidiEvent&) override {}
-        void handleMessageEvent (const Tessera::MessageEvent&) override {}
-        void handlePresetEvent (const Tessera::PresetEvent&) override {}
-        void handleTempoEvent (const Tessera::TempoEvent&) override {}
-        void handleTransportEvent (const Tessera::TransportEvent&) override {}
-        void handleBeatTimeEvent (const Tessera::BeatTimeEvent&) override {}
-        void handleTimeSignatureEvent (const Tessera::TimeSignatureEvent&) override {}
-        void handlePatcherInitEvent (const Tessera::PatcherInitEvent&) override {}
-        void handleBBUEvent (const Tessera::BBUEvent&) override {}
-    };
-
     /** Polls, on the message thread, for what the engine sent out. */
     class EngineEventPoller  : private juce::Timer
     {
@@ -151,7 +131,10 @@ private:
 
     std::vector<Tessera::MidiEvent> midiInputEvents;
     std::vector<Tessera::MidiEvent> midiOutputEvents;
-    SyncEventHandler syncEventHandler;
+    // The synchronous interface's handler is called at once on the audio thread while a block
+    // runs. Everything the patch reports already comes back through the core object's interface,
+    // so it is the base handler, which ignores what it is given.
+    Tessera::EventHandler syncEventHandler;
     std::unique_ptr<Tessera::ParameterEventInterface> syncInterface;
 
     // The host transport as last handed to the engine.

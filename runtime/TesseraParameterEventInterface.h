@@ -48,23 +48,24 @@ public:
     virtual void unregister() = 0;
 };
 
-/** Receives the events an engine sends out through a parameter interface. */
+/** Receives the events an engine sends out through a parameter interface. Every operation
+    ignores its event unless a handler overrides it, since most handlers want only a few kinds. */
 class EventHandler
 {
 public:
     virtual ~EventHandler() = default;
 
-    virtual void eventsAvailable() = 0;
-    virtual void handleParameterEvent (const ParameterEvent& event) = 0;
-    virtual void handleMidiEvent (const MidiEvent& event) = 0;
-    virtual void handleMessageEvent (const MessageEvent& event) = 0;
-    virtual void handlePresetEvent (const PresetEvent& event) = 0;
-    virtual void handleTempoEvent (const TempoEvent& event) = 0;
-    virtual void handleTransportEvent (const TransportEvent& event) = 0;
-    virtual void handleBeatTimeEvent (const BeatTimeEvent& event) = 0;
-    virtual void handleTimeSignatureEvent (const TimeSignatureEvent& event) = 0;
-    virtual void handlePatcherInitEvent (const PatcherInitEvent& event) = 0;
-    virtual void handleBBUEvent (const BBUEvent& event) = 0;
+    virtual void eventsAvailable() {}
+    virtual void handleParameterEvent (const ParameterEvent&) {}
+    virtual void handleMidiEvent (const MidiEvent&) {}
+    virtual void handleMessageEvent (const MessageEvent&) {}
+    virtual void handlePresetEvent (const PresetEvent&) {}
+    virtual void handleTempoEvent (const TempoEvent&) {}
+    virtual void handleTransportEvent (const TransportEvent&) {}
+    virtual void handleBeatTimeEvent (const BeatTimeEvent&) {}
+    virtual void handleTimeSignatureEvent (const TimeSignatureEvent&) {}
+    virtual void handlePatcherInitEvent (const PatcherInitEvent&) {}
+    virtual void handleBBUEvent (const BBUEvent&) {}
 
     /** The interface last created for this handler; a handler told eventsAvailable drains through it. */
     ParameterEventInterface* boundInterface = nullptr;

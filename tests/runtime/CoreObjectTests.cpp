@@ -98,23 +98,6 @@ namespace
         size_t maxBlockSize = 0;
     };
 
-    /** Takes what the engine sends out and ignores it. */
-    class QuietHandler : public EventHandler
-    {
-    public:
-        void eventsAvailable() override {}
-        void handleParameterEvent (const ParameterEvent&) override {}
-        void handleMidiEvent (const MidiEvent&) override {}
-        void handleMessageEvent (const MessageEvent&) override {}
-        void handlePresetEvent (const PresetEvent&) override {}
-        void handleTempoEvent (const TempoEvent&) override {}
-        void handleTransportEvent (const TransportEvent&) override {}
-        void handleBeatTimeEvent (const BeatTimeEvent&) override {}
-        void handleTimeSignatureEvent (const TimeSignatureEvent&) override {}
-        void handlePatcherInitEvent (const PatcherInitEvent&) override {}
-        void handleBBUEvent (const BBUEvent&) override {}
-    };
-
     /** A core object running a PassThroughPatcher at 48 kHz, with host-side float buffers. */
     struct TestCore
     {
@@ -138,7 +121,7 @@ namespace
             core.process (inputChannels, numInputs, outputChannels, 2, frames, nullptr, nullptr);
         }
 
-        QuietHandler handler;
+        EventHandler handler;   // takes what the engine sends out and ignores it
         CoreObject core { &handler };
         PassThroughPatcher* patcher = nullptr;
         std::array<float, maxFrames> input {};
@@ -304,7 +287,7 @@ TEST (CoreObject, ParametersAnswerFromTheShadowBeforeAnyBlock)
 
 TEST (CoreObject, InterfaceMadeBeforeThePatcherHoldsItsValuesOnceInstalled)
 {
-    QuietHandler handler;
+    EventHandler handler;
     CoreObject core (&handler);
 
     EXPECT_EQ (core.getNumParameters(), 0);

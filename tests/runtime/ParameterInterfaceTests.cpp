@@ -151,15 +151,7 @@ namespace
     public:
         void eventsAvailable() override                                { wakeUps.fetch_add (1); }
         void handleParameterEvent (const ParameterEvent& event) override  { changes.push_back (event); }
-        void handleMidiEvent (const MidiEvent&) override {}
-        void handleMessageEvent (const MessageEvent&) override {}
-        void handlePresetEvent (const PresetEvent&) override {}
-        void handleTempoEvent (const TempoEvent&) override {}
-        void handleTransportEvent (const TransportEvent&) override {}
-        void handleBeatTimeEvent (const BeatTimeEvent&) override {}
-        void handleTimeSignatureEvent (const TimeSignatureEvent&) override {}
         void handlePatcherInitEvent (const PatcherInitEvent&) override  { ++patcherInitEvents; }
-        void handleBBUEvent (const BBUEvent&) override {}
 
         std::vector<double> valuesOf (ParameterIndex index) const
         {
