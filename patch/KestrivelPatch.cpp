@@ -168,6 +168,15 @@ void KestrivelPatch::initializeObjectState()
         box->content.reserve (8);
     }
 
+    // A gain ramp never holds more than a cut segment, a hold and one new target at once.
+    for (auto* ramp : { &masterGainRampLeft, &masterGainRampRight })
+    {
+        ramp->rampQueue.reserve (9);
+        ramp->segmentList.reserve (1);
+    }
+
+    masterRampInput.reserve (1);
+
     initializeFaderRoad();
 }
 

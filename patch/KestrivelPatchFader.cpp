@@ -31,13 +31,6 @@ namespace
         const auto next = count + 1.0;
         return next > highestCount ? 0.0 : next;
     }
-
-    void setPair (list& target, double first, double second)
-    {
-        target.clear();
-        target.push (first);
-        target.push (second);
-    }
 }
 
 //==============================================================================
@@ -109,7 +102,7 @@ void KestrivelPatch::processFaderValue (double v)
 
                 if (previous < p && p <= v)
                 {
-                    setPair (triggerScratch, count + i, faderVelocity);
+                    setList (triggerScratch, { count + i, faderVelocity });
                     sendCrossingTrigger (triggerScratch);
                 }
             }
@@ -127,7 +120,7 @@ void KestrivelPatch::processFaderValue (double v)
 
                 if (v <= p && p < previous)
                 {
-                    setPair (triggerScratch, i, faderVelocity);
+                    setList (triggerScratch, { i, faderVelocity });
                     sendCrossingTrigger (triggerScratch);
                 }
             }
@@ -157,7 +150,7 @@ void KestrivelPatch::processFaderValue (double v)
 
                 if (shakeRightEnable != 0.0)
                 {
-                    setPair (triggerScratch, shakeBase + 1.0, faderVelocity);
+                    setList (triggerScratch, { shakeBase + 1.0, faderVelocity });
                     sendShakeTrigger (triggerScratch);
                 }
             }
@@ -173,7 +166,7 @@ void KestrivelPatch::processFaderValue (double v)
 
             if (shakeLeftEnable != 0.0)
             {
-                setPair (triggerScratch, shakeBase, faderVelocity);
+                setList (triggerScratch, { shakeBase, faderVelocity });
                 sendShakeTrigger (triggerScratch);
             }
         }
@@ -207,7 +200,7 @@ void KestrivelPatch::sendCrossingTrigger (const list& trigger)
         const auto index = countBOffset + countBCounter;
         countBCounter = nextCount (countBCounter);
 
-        setPair (counterTrigger, velocity, index);
+        setList (counterTrigger, { velocity, index });
         sendCounterTrigger (counterTrigger);
         shakeSetSelect = 1.0;
     }
@@ -217,7 +210,7 @@ void KestrivelPatch::sendCrossingTrigger (const list& trigger)
         shakeSetSelect = 0.0;
         countBCounter = 0.0;
 
-        setPair (counterTrigger, velocity, stepCountACounter());
+        setList (counterTrigger, { velocity, stepCountACounter() });
         sendCounterTrigger (counterTrigger);
     }
 }

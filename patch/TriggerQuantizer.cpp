@@ -58,13 +58,6 @@ namespace
 
         return x >= highestNote ? 127 : static_cast<int> (x);
     }
-
-    void setHit (list& hit, double index, double velocity)
-    {
-        hit.clear();
-        hit.push (index);
-        hit.push (velocity);
-    }
 }
 
 //==============================================================================
@@ -163,7 +156,6 @@ void KestrivelPatch::TriggerQuantizer::startClocks()
         if (grids[k].enable != 0.0)
         {
             grids[k].enable = 1.0;
-            engine->flushClockEvents (this, grids[k].tag, false);
             restartGridClock (k, 1.0);
         }
     }
@@ -273,7 +265,7 @@ void KestrivelPatch::TriggerQuantizer::flushPendingTriggers (double velocity)
 
         if (held > 0.0)
         {
-            setHit (releasedHit, static_cast<double> (i), velocity > 0.0 ? velocity : held);
+            KestrivelPatch::setList (releasedHit, { static_cast<double> (i), velocity > 0.0 ? velocity : held });
             playTriggerNote (releasedHit.size(), releasedHit.begin());
             outputTrigger (releasedHit);
         }
@@ -574,7 +566,7 @@ void KestrivelPatch::TriggerQuantizer::handleMidiNote (int statusKind, int, cons
 void KestrivelPatch::TriggerQuantizer::emitTrigger (double index)
 {
     // A note that comes in is played, never held and never sent back out as a note.
-    setHit (midiHit, index, inputVelocity);
+    KestrivelPatch::setList (midiHit, { index, inputVelocity });
 
     if (midiInputPass == 1.0)
         outputTrigger (midiHit);
