@@ -50,15 +50,10 @@ juce::Result KitSampleReader::read (const juce::File& file, Sample& sample, cons
         if (! reader->read (piece.getArrayOfWritePointers(), channels, start, count))
             return juce::Result::fail ("its audio data could not be decoded");
 
-        auto* interleaved = data.get() + static_cast<size_t> (start * numChannels);
-
-        for (int channel = 0; channel < channels; ++channel)
-        {
-            const auto* source = piece.getReadPointer (channel);
-
-            for (int i = 0; i < count; ++i)
-                interleaved[static_cast<size_t> (i * channels + channel)] = source[i];
-        }
+        using Format = juce::AudioData::Format<juce::AudioData::Float32, juce::AudioData::NativeEndian>;
+        juce::AudioData::interleaveSamples (juce::AudioData::NonInterleavedSource<Format> { piece.getArrayOfReadPointers(), channels },
+                                            juce::AudioData::InterleavedDest<Format> { data.get() + static_cast<size_t> (start * numChannels), channels },
+                                            count);
     }
 
     sample.data = std::move (data);

@@ -158,20 +158,23 @@ bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 // The fader looper goes first, so that a fader value it sets reaches the engine in the block's
 // first chunk.
-void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+template <typename SampleType>
+void CustomAudioProcessor::processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     updatePlayingFlag();
     faderLooper.processBlock (buffer.getNumSamples(), getSampleRate(), getPlayHead());
-    FloatChunker::processBlock (buffer, midi);
+    FixedBlockAudioProcessor<SampleType>::processBlock (buffer, midi);
+}
+
+void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processHostBlock (buffer, midi);
 }
 
 void CustomAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
-    updatePlayingFlag();
-    faderLooper.processBlock (buffer.getNumSamples(), getSampleRate(), getPlayHead());
-    DoubleChunker::processBlock (buffer, midi);
+    processHostBlock (buffer, midi);
 }
 
 void CustomAudioProcessor::updatePlayingFlag()
@@ -184,16 +187,21 @@ void CustomAudioProcessor::updatePlayingFlag()
 
 // The CC mapper runs first, so that a mapped controller moves its parameter in the chunk in which
 // it arrives. It leaves the MIDI as it is, so the patch sees the controllers too.
-void CustomAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi)
+template <typename SampleType>
+void CustomAudioProcessor::processEngineChunk (juce::AudioBuffer<SampleType>& chunk, juce::MidiBuffer& midi)
 {
     ccMapper.process (midi);
     processWithEngine (midi, [this, &chunk] { runEngine (chunk); });
 }
 
+void CustomAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi)
+{
+    processEngineChunk (chunk, midi);
+}
+
 void CustomAudioProcessor::processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi)
 {
-    ccMapper.process (midi);
-    processWithEngine (midi, [this, &chunk] { runEngine (chunk); });
+    processEngineChunk (chunk, midi);
 }
 
 //==============================================================================

@@ -122,6 +122,12 @@ private:
 
     void updatePlayingFlag();
 
+    template <typename SampleType>
+    void processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
+
+    template <typename SampleType>
+    void processEngineChunk (juce::AudioBuffer<SampleType>& chunk, juce::MidiBuffer& midi);
+
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi) override;
     void processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi) override;
 
