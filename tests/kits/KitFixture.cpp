@@ -46,8 +46,10 @@ juce::File KitFixture::WrittenKit::getSampleFile (int slot) const
 }
 
 KitFixture::KitFixture()
+    // Unique across processes: tests run in parallel, each in a process of its own, and a name
+    // merely free at the moment could be taken by two of them at once.
     : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile ("kestrivel-kits-", "", false))
+                .getChildFile ("kestrivel-kits-" + juce::Uuid().toString()))
 {
     root.createDirectory();
 }
