@@ -2,7 +2,7 @@
 
 #include "Identifiers.h"
 #include "KitManagerWorker.h"
-#include "PatcherDescription.h"
+#include "SampleBufferIds.h"
 #include "TesseraEngine.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${KESTRIVEL_BUILD_DIR:-$root/build}"
+build="$(realpath -m "${KESTRIVEL_BUILD_DIR:-$root/build}")"
 
 packages=(
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git python3
     juce-modules-source juce-tools
     nlohmann-json3-dev libconcurrentqueue-dev libreaderwriterqueue-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -28,6 +28,7 @@ $sudo apt-get install -y --no-install-recommends "${packages[@]}"
 
 if [ "$(id -u)" -eq 0 ]; then prefix="/usr/local"; else prefix="$HOME/.local"; fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+cd "$root"
+cmake --preset release -B "$build" -DCMAKE_INSTALL_PREFIX="$prefix"
 cmake --build "$build" --parallel "$(nproc)"
 cmake --install "$build"

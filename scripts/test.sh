@@ -1,37 +1,30 @@
 #!/usr/bin/env bash
-# Runs every test of Kestrivel MIDI: the main build, then the runtime and patch tests again under
-# AddressSanitizer (with the external-module loader built in) and under ThreadSanitizer.
+# Runs every test of Kestrivel MIDI, in the configurations of CMakePresets.json: the release build
+# (KESTRIVEL_BUILD_DIR, default build/), then the runtime, patch and update-check tests again under
+# AddressSanitizer (with the external-module loader built in, in build-asan/) and under
+# ThreadSanitizer (in build-tsan/). CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set how
+# many jobs run at once (default: one per processor).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${KESTRIVEL_BUILD_DIR:-$root/build}"
-jobs="$(nproc)"
+build="$(realpath -m "${KESTRIVEL_BUILD_DIR:-$root/build}")"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
-configure()
-{
-    local dir="$1"
-    shift
+cd "$root"
 
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$dir" "$@"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake --preset release -B "$build"
+fi
+
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure
+
+for preset in asan tsan; do
+    if [ ! -f "$root/build-$preset/CMakeCache.txt" ]; then
+        cmake --preset "$preset"
     fi
-}
 
-run_suite()
-{
-    local dir="$1"
-    shift
-    cmake --build "$dir" --parallel "$jobs"
-    (cd "$dir" && ctest --output-on-failure --parallel "$jobs" "$@")
-}
-
-configure "$build" -DCMAKE_BUILD_TYPE=Release
-run_suite "$build"
-
-sanitized=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIVEL_BUILD_PLUGIN=OFF -DKESTRIVEL_BUILD_BENCHMARKS=OFF)
-
-configure "$root/build-asan" "${sanitized[@]}" -DKESTRIVEL_SANITIZER=address -DTESSERA_EXTERNAL_LOADER=ON
-ASAN_OPTIONS=detect_leaks=1 run_suite "$root/build-asan"
-
-configure "$root/build-tsan" "${sanitized[@]}" -DKESTRIVEL_SANITIZER=thread
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "$root/build-tsan"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done

@@ -1,6 +1,6 @@
+#include "CapturingLogger.h"
 #include "Identifiers.h"
 #include "MapperTestParameters.h"
-#include "RecordingLogger.h"
 #include "TestCaseName.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ namespace
 
         MapperTestParameters parameters;
         MidiCcMapper mapper { parameters.makeLookup() };
-        RecordingLogger logger;
+        CapturingLogger logger;
     };
 
     TEST_F (MidiCcMapperStateTest, MappingsRoundTripThroughHostStateXml)
@@ -118,7 +118,7 @@ namespace
         EXPECT_EQ (mappings.size(), testCase.kept ? 2 : 1);
         EXPECT_TRUE (std::any_of (mappings.begin(), mappings.end(),
                                   [] (const MidiCcMapping& m) { return m.parameterIdentifier == juce::Identifier ("Spread"); }));
-        EXPECT_EQ (logger.hasLineContaining ("Dropped a restored MIDI CC mapping"), ! testCase.kept);
+        EXPECT_EQ (logger.contains ("Dropped a restored MIDI CC mapping"), ! testCase.kept);
     }
 
     INSTANTIATE_TEST_SUITE_P (MidiCcMapperStateTest, RestoredMappingTest, testing::Values (

@@ -1,6 +1,7 @@
 #include "CustomAudioProcessor.h"
 #include "Identifiers.h"
 #include "PatcherDescription.h"
+#include "SampleBufferIds.h"
 
 #include <gtest/gtest.h>
 

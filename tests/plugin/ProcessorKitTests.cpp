@@ -3,7 +3,7 @@
 
 #include "ProcessorTestHost.h"
 
-#include "PatcherDescription.h"
+#include "SampleBufferIds.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

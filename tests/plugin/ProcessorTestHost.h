@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ScopedEnvironmentVariable.h"
-
-#include "CustomAudioProcessor.h"
 #include "FakePlayHead.h"
 #include "HeapAllocationCounter.h"
 #include "LockCounter.h"
+#include "MessageLoop.h"
+#include "ScopedEnvironmentVariable.h"
+
+#include "CustomAudioProcessor.h"
 
 #include "TesseraEngine.h"
 #include "TesseraPlatform.h"
@@ -21,21 +22,6 @@
 #include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
-namespace juce
-{
-    // JUCE's message loops are built from this; the plug-in build leaves out the public loop
-    // that runs for a while, so the tests step the queue themselves.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-/** Delivers every message already waiting on the message thread, then returns. */
-inline void dispatchPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
 
 /**
     Points the data folders at a fresh temporary folder for as long as it exists, before any

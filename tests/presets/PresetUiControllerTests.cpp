@@ -1,11 +1,11 @@
 #include "AllocationCounter.h"
+#include "CapturingLogger.h"
 #include "DataFolders.h"
 #include "HeapAllocationCounter.h"
 #include "Identifiers.h"
 #include "IsolatedDataFolders.h"
 #include "MessageLoop.h"
 #include "PresetUiController.h"
-#include "RecordingLogger.h"
 #include "ScopedFileSizeLimit.h"
 #include "TestCaseName.h"
 
@@ -75,7 +75,7 @@ namespace
         }
 
         IsolatedDataFolders folders;
-        RecordingLogger logger;
+        CapturingLogger logger;
         const juce::File userFolder = folders.getRoot().getChildFile ("user/User Presets");
         const juce::File factoryFolder = folders.getRoot().getChildFile ("common/Factory Presets");
         RecordingPresetController controller { userFolder, factoryFolder };
@@ -154,7 +154,7 @@ namespace
         EXPECT_EQ (controller.applied.size(), 1);
         EXPECT_FALSE (controller.getCurrentPreset().has_value());
         EXPECT_FALSE (controller.isDirty());
-        EXPECT_EQ (logger.hasLineContaining ("nothing was loaded"), testCase.logged);
+        EXPECT_EQ (logger.contains ("nothing was loaded"), testCase.logged);
 
         ASSERT_TRUE (recorder.waitForMessages (2));
         EXPECT_EQ (recorder.messages[1], PresetUiController::selectedPresetMessage);
@@ -216,7 +216,7 @@ namespace
 
         EXPECT_TRUE (result.failed());
         EXPECT_EQ (result.getErrorMessage(), "Could not write the preset Kept.");
-        EXPECT_TRUE (logger.hasLineContaining (target.getFullPathName()));
+        EXPECT_TRUE (logger.contains (target.getFullPathName()));
         EXPECT_EQ (target.loadFileAsString(), saved);
         EXPECT_EQ (getFilesIn (userFolder), juce::Array<juce::File> { target });
     }

@@ -1,6 +1,6 @@
+#include "CapturingLogger.h"
 #include "DataFolders.h"
 #include "IsolatedDataFolders.h"
-#include "RecordingLogger.h"
 #include "ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace
     {
     protected:
         IsolatedDataFolders folders;
-        RecordingLogger logger;
+        CapturingLogger logger;
     };
 
     TEST_F (DataFoldersTest, UserFolderLiesUnderXdgDataHomeAndIsCreated)
@@ -46,7 +46,7 @@ namespace
 
             EXPECT_EQ (getUserDataFolder(), expected);
             EXPECT_TRUE (expected.isDirectory());
-            EXPECT_EQ (logger.hasLineContaining ("relative/data"), testCase.logged);
+            EXPECT_EQ (logger.contains ("relative/data"), testCase.logged);
         }
     }
 
@@ -92,7 +92,7 @@ namespace
         IsolatedDataFolders::set ("XDG_DATA_DIRS", "::relative/share:" + folders.getSystemFolder (1).getFullPathName());
 
         EXPECT_EQ (getCommonDataFolder(), installed);
-        EXPECT_TRUE (logger.hasLineContaining ("relative/share"));
+        EXPECT_TRUE (logger.contains ("relative/share"));
     }
 
     TEST_F (DataFoldersTest, FolderThatCannotBeCreatedIsLoggedAndReturned)
@@ -106,7 +106,7 @@ namespace
 
         EXPECT_EQ (folder, blocker.getChildFile ("data/Varnholmics/Kestrivel"));
         EXPECT_FALSE (folder.exists());
-        EXPECT_TRUE (logger.hasLineContaining (folder.getFullPathName()));
+        EXPECT_TRUE (logger.contains (folder.getFullPathName()));
         EXPECT_EQ (getCommonDataFolder(), folder);
     }
 

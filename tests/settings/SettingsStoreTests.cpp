@@ -1,6 +1,6 @@
+#include "CapturingLogger.h"
 #include "Identifiers.h"
 #include "IsolatedDataFolders.h"
-#include "RecordingLogger.h"
 #include "SettingsStore.h"
 #include "TestCaseName.h"
 
@@ -27,7 +27,7 @@ namespace
         }
 
         IsolatedDataFolders folders;
-        RecordingLogger logger;
+        CapturingLogger logger;
     };
 
     TEST_F (SettingsStoreTest, WithoutAFileTheStoreStartsFromDefaultsAndTheLastReleaseWritesThem)
@@ -145,7 +145,7 @@ namespace
 
             const auto keptCopy = folders.getUserFolder().getChildFile (SettingsStore::unreadableFileName);
             EXPECT_EQ (keptCopy.loadFileAsString(), juce::String (damaged));
-            EXPECT_TRUE (logger.hasLineContaining ("kept as " + keptCopy.getFullPathName()));
+            EXPECT_TRUE (logger.contains ("kept as " + keptCopy.getFullPathName()));
             EXPECT_TRUE (readSettingsFile().hasType (Ids::SETTINGS));
         }
     }
@@ -160,8 +160,8 @@ namespace
         }
 
         EXPECT_TRUE (folders.getSettingsFile().getChildFile ("inside").isDirectory());
-        EXPECT_TRUE (logger.hasLineContaining ("is a folder"));
-        EXPECT_TRUE (logger.hasLineContaining ("Could not write"));
+        EXPECT_TRUE (logger.contains ("is a folder"));
+        EXPECT_TRUE (logger.contains ("Could not write"));
     }
 
     TEST_F (SettingsStoreTest, UnwritableFolderIsLoggedNotFatal)
@@ -176,8 +176,8 @@ namespace
         }
 
         const auto settingsFile = blocker.getChildFile ("Varnholmics/Kestrivel/settings.xml");
-        EXPECT_TRUE (logger.hasLineContaining ("Could not create the data folder"));
-        EXPECT_TRUE (logger.hasLineContaining ("Could not write " + settingsFile.getFullPathName()));
+        EXPECT_TRUE (logger.contains ("Could not create the data folder"));
+        EXPECT_TRUE (logger.contains ("Could not write " + settingsFile.getFullPathName()));
         EXPECT_EQ (blocker.loadFileAsString(), "a file, not a folder");
 
         // With nowhere to keep them, the settings still last as long as the process does.

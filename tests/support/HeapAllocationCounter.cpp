@@ -9,12 +9,6 @@ namespace
     // Plain values with constant initialisation, so the allocator can read them at any time.
     thread_local int countingDepth = 0;
     thread_local int allocationCount = 0;
-
-    void noteAllocation() noexcept
-    {
-        if (countingDepth > 0)
-            ++allocationCount;
-    }
 } // namespace
 
 #if defined (__has_feature)
@@ -31,6 +25,15 @@ namespace
 // here. The replacements hand the work to glibc's own allocator. A sanitizer brings its own
 // allocator, which must not be replaced.
 #if defined (__GLIBC__) && ! defined (KESTRIVEL_SANITIZED_BUILD)
+
+namespace
+{
+    void noteAllocation() noexcept
+    {
+        if (countingDepth > 0)
+            ++allocationCount;
+    }
+} // namespace
 
 extern "C"
 {

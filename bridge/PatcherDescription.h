@@ -12,9 +12,6 @@
 extern const nlohmann::json patcherDescription;
 extern const nlohmann::json patcherPresetList;
 
-// The patch's 28 external sample buffers, in trigger-slot order ("TRIG_01L" ... "COUNTB_4").
-extern const juce::StringArray sampleBufferIds;
-
 namespace PatcherDescription
 {
     /** One audio bus read from the description. */

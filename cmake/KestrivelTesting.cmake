@@ -1,0 +1,66 @@
+# How every test folder registers its tests, and every benchmark its smoke run.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# One GoogleTest program per test folder:
+#
+#   kestrivel_add_test(<target> LABEL <area> [SOURCES <files>...] [LIBRARIES <targets>...]
+#                      [ENVIRONMENT <NAME=value>...])
+#
+# SOURCES default to every .cpp file of the folder. Its tests are listed when CTest runs and carry
+# the area's label, so "ctest -L <area>" runs one area. Each program runs with XDG_DATA_HOME at a
+# data home of its own, whose settings.xml keeps the update check off the network, and with
+# XDG_DATA_DIRS at an empty folder: no test reads or writes the user's data folders or installed
+# content, even one that chooses no folders of its own. ENVIRONMENT adds to or overrides these.
+function(kestrivel_add_test target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT")
+
+    if(NOT arg_LABEL OR arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "kestrivel_add_test(${target}): needs a LABEL, and knows no ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+
+    if(NOT arg_SOURCES)
+        file(GLOB arg_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    endif()
+
+    add_executable(${target} ${arg_SOURCES})
+    target_link_libraries(${target} PRIVATE
+        ${arg_LIBRARIES}
+        kestrivel_test_support
+        GTest::gmock
+        GTest::gtest_main
+        kestrivel_warnings)
+
+    set(dataHome "${CMAKE_CURRENT_BINARY_DIR}/${target}-data-home")
+    set(dataDirs "${CMAKE_CURRENT_BINARY_DIR}/${target}-data-dirs")
+    kestrivel_make_isolated_data_home("${dataHome}")
+    file(MAKE_DIRECTORY "${dataDirs}")
+    set(environment "XDG_DATA_HOME=${dataHome}" "XDG_DATA_DIRS=${dataDirs}" ${arg_ENVIRONMENT})
+
+    gtest_discover_tests(${target}
+        NO_PRETTY_VALUES
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            LABELS ${arg_LABEL}
+            ENVIRONMENT "${environment}")
+endfunction()
+
+# A Google Benchmark program, and a CTest entry that only proves it runs: timings are read by
+# people, never asserted.
+#
+#   kestrivel_add_benchmark(<target> SOURCES <files>... LIBRARIES <targets>...)
+function(kestrivel_add_benchmark target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+
+    add_executable(${target} ${arg_SOURCES})
+    target_link_libraries(${target} PRIVATE
+        ${arg_LIBRARIES}
+        benchmark::benchmark
+        benchmark::benchmark_main
+        kestrivel_warnings)
+
+    add_test(NAME ${target}_smoke COMMAND ${target} --benchmark_min_time=0.001)
+    set_tests_properties(${target}_smoke PROPERTIES LABELS bench)
+endfunction()
