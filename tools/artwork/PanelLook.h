@@ -33,7 +33,7 @@ struct PanelLook
                  juce::Colour (0xfff7f8fa), juce::Colour (0xffb9bfc7),
                  juce::Colour (0xfff4f5f7), juce::Colour (0xffdde0e5), juce::Colour (0xff9aa1aa),
                  juce::Colour (0xff6c727b), juce::Colour (0xffa3a9b1),
-                 juce::Colour (0xffd2d6dc), juce::Colour (0xff7d848d),
+                 juce::Colour (0xffd2d6dc), juce::Colour (0xff959ca5),
                  juce::Colour (0xffc9ced5), juce::Colour (0xff8a919a),
                  juce::Colour (0xff000000), juce::Colour (0xffffffff), 0.4f,
                  juce::Colour (0xff00d6cc) };

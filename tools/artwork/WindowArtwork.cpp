@@ -8,16 +8,16 @@ namespace
     using juce::Path;
     using Weight = Lettering::Weight;
 
-    /** The product's emblem: the trigger scale around the fader, as two combs of eight marks that
-        face away from a gap, with the fader's cap across it. height is the emblem's height.
+    /** The product's emblem: the trigger scale around the fader, two combs of eight marks that
+        face away from the fader's travel, drawn as a line through the gap between them.
     */
     Path emblem (float height)
     {
-        const float gap = height * 0.16f;
-        const float pitch = height * 0.115f;
+        const float gap = height * 0.2f;
+        const float pitch = height * 0.13f;
         const float mark = pitch * 0.42f;
         const float middle = height * 0.5f;
-        const float shortening[8] = { 0.0f, 0.12f, 0.24f, 0.36f, 0.36f, 0.24f, 0.12f, 0.0f };
+        const float shortening[8] = { 0.0f, 0.14f, 0.28f, 0.42f, 0.42f, 0.28f, 0.14f, 0.0f };
 
         Path p;
 
@@ -29,9 +29,8 @@ namespace
             p.addRoundedRectangle (x, middle + gap * 0.5f, mark, reach, mark * 0.5f);
         }
 
-        const float capWidth = pitch * 0.9f;
-        const float capX = 4.5f * pitch - capWidth * 0.5f + mark * 0.5f - pitch * 0.5f;
-        p.addRoundedRectangle (capX, middle - gap * 1.6f, capWidth, gap * 3.2f, capWidth * 0.3f);
+        const float line = height * 0.045f;
+        p.addRoundedRectangle (-pitch * 0.3f, middle - line * 0.5f, 7.0f * pitch + mark + pitch * 0.6f, line, line * 0.5f);
         return p;
     }
 
@@ -58,14 +57,15 @@ namespace
 
 juce::String WindowArtwork::productLogoSvg (const Lettering& lettering)
 {
-    // Laid out for the windows' 192 x 48 logo box: the emblem, then the name over "MIDI".
-    constexpr float boxHeight = 48.0f;
-    const auto name = fittedToWidth (lettering.atOrigin ("KESTRIVEL", 20.0f, Weight::bold, 0.04f), 136.0f, 56.0f, 4.0f);
+    // Laid out for the windows' 192 x 48 logo box, a little wider than it so that it keeps clear
+    // of the title below: the emblem, then the name over "MIDI".
+    constexpr float emblemHeight = 40.0f;
+    const auto name = fittedToWidth (lettering.atOrigin ("KESTRIVEL", 20.0f, Weight::bold, 0.04f), 136.0f, 56.0f, 3.0f);
     const float nameBottom = name.getBounds().getBottom();
-    const auto midi = fittedToWidth (lettering.atOrigin ("MIDI", 20.0f, Weight::regular, 0.5f), 62.0f, 56.0f, nameBottom + 6.0f);
+    const auto midi = fittedToWidth (lettering.atOrigin ("MIDI", 20.0f, Weight::regular, 0.5f), 58.0f, 56.0f, nameBottom + 6.0f);
 
     Path logo;
-    logo.addPath (emblem (boxHeight));
+    logo.addPath (emblem (emblemHeight));
     logo.addPath (name);
     logo.addPath (midi);
 
