@@ -1,3 +1,4 @@
+#include "EmbeddedResources.h"
 #include "TestImages.h"
 
 #include <gtest/gtest.h>

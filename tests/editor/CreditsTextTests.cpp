@@ -1,4 +1,5 @@
 #include "CreditsText.h"
+#include "EmbeddedResources.h"
 #include "TestImages.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "EmbeddedResources.h"
-
 /** Helpers for the editor tests: decoding embedded pictures and drawings, painting components into
     images, and reading colours back.
 */
