@@ -1,4 +1,5 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 using namespace Tessera;
 
@@ -45,9 +46,9 @@ namespace
             for (const auto p : points)
                 positions.push (p);
 
-            syncEventTime (*patch, now());
-            patch->sendRightTrigPoints (positions);
-            patch->sendLeftTrigPoints (positions);
+            patch->syncEventTime (now());
+            patch->getTrigPoints().sendRightTrigPoints (positions);
+            patch->getTrigPoints().sendLeftTrigPoints (positions);
         }
     };
 }
@@ -120,8 +121,7 @@ namespace
             setAt (shakerIndex, (0.99 - 0.1) / 0.98, now());
             runBlocks (1);
 
-            patch->shakeExtreme = -1.0;
-            patch->shakeDirection = 0.0;
+            PatchTestAccess::forgetShakeTurn (*patch);
             forget();
         }
     };
@@ -129,7 +129,7 @@ namespace
 
 TEST_F (FaderShakes, AReversalByMoreThanTheThresholdFiresTheShakeOfItsDirection)
 {
-    EXPECT_NEAR (patch->shakeThreshold, 0.1, 1e-12);
+    EXPECT_NEAR (patch->getFaderRoad().getShakeThreshold(), 0.1, 1e-12);
 
     struct Step { double position; std::vector<double> fired; };
 
@@ -189,8 +189,8 @@ TEST_F (FaderShakes, PositionsOutsideTheFaderRangeFireNothingAndAreStillShown)
     {
         SCOPED_TRACE (v);
         forget();
-        syncEventTime (*patch, now());
-        patch->processFaderValue (v);
+        patch->syncEventTime (now());
+        patch->getFaderRoad().processFaderValue (v);
 
         EXPECT_TRUE (hits().empty());
         EXPECT_TRUE (messagesTagged (faderLooper).empty());
@@ -201,8 +201,8 @@ TEST_F (FaderShakes, PositionsOutsideTheFaderRangeFireNothingAndAreStillShown)
     }
 
     // The rejected positions left the shake state and the last position alone.
-    EXPECT_EQ (patch->lastFaderValue, 0.5);
+    EXPECT_EQ (patch->getFaderRoad().getLastFaderValue(), 0.5);
     forget();
-    patch->processFaderValue (0.65);
+    patch->getFaderRoad().processFaderValue (0.65);
     EXPECT_EQ (hitIndices(), std::vector<double> { 17 });
 }

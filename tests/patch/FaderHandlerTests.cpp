@@ -52,14 +52,14 @@ TEST_F (FaderHandlers, SpreadSkewAndInvertSkewEachSendBothTrigPointListsAtOnce)
         EXPECT_NEAR (leftPoints.back(), c.lastLeft, 1e-12);
 
         // The crossings use what was sent.
-        EXPECT_EQ (valuesOf (patch->rightTrigPositions), rightPoints);
-        EXPECT_EQ (valuesOf (patch->leftTrigPositions), leftPoints);
+        EXPECT_EQ (valuesOf (patch->getTrigPoints().getRightTrigPositions()), rightPoints);
+        EXPECT_EQ (valuesOf (patch->getTrigPoints().getLeftTrigPositions()), leftPoints);
     }
 }
 
 TEST_F (FaderHandlers, EveryLooperClearChangeFillsTheWholeLoopWithMinusOne)
 {
-    auto* view = patch->looperClearView.get();
+    const auto* view = patch->getLooper().getView (3);
     ASSERT_NE (view, nullptr);
     ASSERT_EQ (view->cachedSize, 44100u);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include "GroupSamplePlayer.h"
 #include "TriggerQuantizer.h"
@@ -166,8 +166,8 @@ protected:
 
         void processClockEvent (Tessera::MillisecondTime time, Tessera::ClockId clockIndex, bool, Tessera::ParameterValue) override
         {
-            Tessera::syncEventTime (*patch, time);
-            patch->quantizerTriggerIn (hits[static_cast<size_t> (clockIndex)]);
+            patch->syncEventTime (time);
+            patch->getQuantizer().triggerIn (hits[static_cast<size_t> (clockIndex)], patch->getEventTime());
         }
 
         Tessera::KestrivelPatch* patch = nullptr;

@@ -70,8 +70,8 @@ TEST_F (GoldenFaderHits, AFirstSmallMoveFiresTheLowestRightPointAndARightShake)
     }
 
     // Trigger 8 is group 4's, trigger 17 group 6's.
-    EXPECT_EQ (patch->getGroupPlayer (4).slotIndex, 8.0);
-    EXPECT_EQ (patch->getGroupPlayer (6).slotIndex, 17.0);
+    EXPECT_EQ (patch->getGroupPlayer (4).getSlotIndex(), 8.0);
+    EXPECT_EQ (patch->getGroupPlayer (6).getSlotIndex(), 17.0);
 }
 
 TEST_F (GoldenFaderHits, AFaderPerformanceOnTheGridAllocatesNothingAfterTheFirstBlocks)

@@ -1,4 +1,5 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 #include <cmath>
 #include <vector>
@@ -126,7 +127,7 @@ TEST_P (GoldenGesture, ASweepUpAndDownFiresEveryPointItsCountersAndShakesWithThe
     const auto threshold = 0.99 - 0.98 * 0.5;
 
     for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-        patch->getGroupPlayer (group).slotIndex = -1.0;
+        PatchTestAccess::markUnreached (patch->getGroupPlayer (group));
 
     forget();
 
@@ -142,7 +143,7 @@ TEST_P (GoldenGesture, ASweepUpAndDownFiresEveryPointItsCountersAndShakesWithThe
         std::vector<double> slots;
 
         for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-            slots.push_back (patch->getGroupPlayer (group).slotIndex);
+            slots.push_back (patch->getGroupPlayer (group).getSlotIndex());
 
         slotsAfterStep.push_back (slots);
     }

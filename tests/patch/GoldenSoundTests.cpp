@@ -146,7 +146,7 @@ TEST_P (GoldenFaderHit, CrossingRightPointAPlaysTrig01RInGroup4AsThePansAndTheFi
 
     EXPECT_NEAR (left[0], left0 * leftWeight (0.5) * leftWeight (p) * filters, 1e-7);
     EXPECT_NEAR (right[0], right0 * rightWeight (0.5) * rightWeight (p) * filters, 1e-7);
-    EXPECT_EQ (patch->getGroupPlayer (4).slotIndex, 8.0);
+    EXPECT_EQ (patch->getGroupPlayer (4).getSlotIndex(), 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, GoldenFaderHit, testing::Values (44100.0, 48000.0));

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "PatchTestAccess.h"
 #include "SoundPatch.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ namespace
         {
             SoundPatch::SetUp();
             startUp (rate, block);
-            ASSERT_EQ (patch->looperWriteView->cachedSize, 44100u);
+            ASSERT_EQ (patch->getLooper().getWriteView()->cachedSize, 44100u);
         }
 
         void set (ParameterIndex index, double value)
@@ -48,7 +49,7 @@ namespace
 
         std::vector<double> loop() const
         {
-            const auto* view = patch->looperWriteView.get();
+            const auto* view = patch->getLooper().getWriteView();
             return std::vector<double> (view->cachedData, view->cachedData + view->cachedSize);
         }
 
@@ -125,9 +126,9 @@ TEST_F (PatchLooper, EightBarsTakeSixteenSecondsAt120BeatsPerMinuteOnAnyRate)
     runBlock (block);
 
     // 1/16 of the cycle per four-beat bar: two seconds at 120, whatever the rate.
-    const auto start = patch->cyclePhase;
+    const auto start = patch->getLooper().getCyclePhase();
     rest (8.0);
-    EXPECT_NEAR (patch->cyclePhase - start, 0.25, 1e-4);
+    EXPECT_NEAR (patch->getLooper().getCyclePhase() - start, 0.25, 1e-4);
 }
 
 //==============================================================================
@@ -140,7 +141,7 @@ TEST_F (PatchLooper, AStoppedTransportHoldsTheLoopAtPositionZero)
 
     const auto after = loop();
     EXPECT_NEAR (after[0], 0.6, 1e-6);
-    EXPECT_EQ (patch->cyclePhase, 0.0);
+    EXPECT_EQ (patch->getLooper().getCyclePhase(), 0.0);
 
     for (size_t p = 1; p < after.size(); ++p)
         ASSERT_EQ (after[p], before[p]) << "position " << p;
@@ -153,16 +154,15 @@ TEST_F (PatchLooper, ATempoOfZeroHoldsOnePositionAndEveryBlockStillEnds)
     moveFader (0.4, [] (double) { return 0.3; });
 
     // What a host tempo of zero would leave behind: no beat to follow and an endless bar.
-    std::fill (patch->tempoSignal, patch->tempoSignal + block, 0.0);
-    patch->barFrequency = std::numeric_limits<double>::infinity();
+    PatchTestAccess::breakTempo (*patch, block, patch->getTransport().getLastTempo(), std::numeric_limits<double>::infinity());
 
     // The cycle takes one last step towards a bar phase of 0 and then stands still.
     const auto before = loop();
     moveFader (0.1, [] (double) { return 0.9; });
-    const auto standing = patch->cyclePhase;
+    const auto standing = patch->getLooper().getCyclePhase();
     moveFader (0.4, [] (double) { return 0.9; });
 
-    EXPECT_EQ (patch->cyclePhase, standing);
+    EXPECT_EQ (patch->getLooper().getCyclePhase(), standing);
 
     const auto after = loop();
     size_t changed = 0;
@@ -185,11 +185,11 @@ TEST_F (PatchLooper, ATempoThatIsNoTempoLeavesTheLoopRunningAtTheLastValidOne)
         SCOPED_TRACE (tempo);
         engine.scheduleEvent (TempoEvent { engine.getCurrentTime(), tempo });
 
-        const auto start = patch->cyclePhase;
+        const auto start = patch->getLooper().getCyclePhase();
         rest (1.0);
 
         // Half a bar a second at 120: 1/32 of the cycle.
-        EXPECT_NEAR (patch->cyclePhase - start, 1.0 / 32.0, 1e-4);
+        EXPECT_NEAR (patch->getLooper().getCyclePhase() - start, 1.0 / 32.0, 1e-4);
     }
 }
 

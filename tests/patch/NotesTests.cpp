@@ -1,4 +1,5 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 using namespace Tessera;
 
@@ -28,9 +29,7 @@ namespace
         {
             for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
             {
-                auto& player = patch->getGroupPlayer (group);
-                player.startPending = false;
-                player.slotIndex = -1.0;
+                PatchTestAccess::markUnreached (patch->getGroupPlayer (group));
             }
         }
 
@@ -38,7 +37,7 @@ namespace
         int startedGroup() const
         {
             for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-                if (patch->getGroupPlayer (group).startPending)
+                if (patch->getGroupPlayer (group).isStartPending())
                     return group;
 
             return 0;
@@ -46,7 +45,7 @@ namespace
 
         unsigned int noteStatus (int key) const
         {
-            return reinterpret_cast<const unsigned int*> (quantizer().noteStatusDataRef.data)[key];
+            return reinterpret_cast<const unsigned int*> (quantizer().getDataRef (KestrivelPatch::TriggerQuantizer::noteStatusDataRefIndex)->data)[key];
         }
 
         static constexpr MillisecondTime noteLength = 100.0;
@@ -79,7 +78,7 @@ TEST_F (TriggerNotes, AHitSendsItsNoteNowAndEndsIt100MillisecondsLater)
 
     // Its hit list went to the player of its group, group 4 for index 5.
     EXPECT_EQ (startedGroup(), 4);
-    EXPECT_EQ (patch->getGroupPlayer (4).slotIndex, 5.0);
+    EXPECT_EQ (patch->getGroupPlayer (4).getSlotIndex(), 5.0);
 
     runUntil (hitTime + noteLength);
 
@@ -147,7 +146,7 @@ TEST_F (TriggerNotes, AnIncomingNotePlaysItsTriggerWithoutAnEcho)
 
     EXPECT_TRUE (notes.empty());
     EXPECT_EQ (startedGroup(), static_cast<int> (defaultGroups[4]));
-    EXPECT_EQ (patch->getGroupPlayer (3).slotIndex, 4.0);
+    EXPECT_EQ (patch->getGroupPlayer (3).getSlotIndex(), 4.0);
 }
 
 TEST_F (TriggerNotes, IncomingMessagesThatPlayNothing)
@@ -208,8 +207,8 @@ TEST_F (TriggerNotes, MidiNotesReplacesTheNotesBothWaysAndItsBangEmptiesThem)
     bang.type = MessageEvent::Bang;
     engine.scheduleEvent (bang);
     runBlocks (1);
-    EXPECT_EQ (quantizer().noteOutTable.size(), 0u);
-    EXPECT_EQ (quantizer().noteInTable.size(), 0u);
+    EXPECT_EQ (quantizer().getNoteOutTable().size(), 0u);
+    EXPECT_EQ (quantizer().getNoteInTable().size(), 0u);
 
     // Without tables a hit still plays but sends no note, and incoming notes play nothing.
     runUntil (now() + noteLength);
@@ -249,7 +248,7 @@ TEST_F (TriggerNotes, NoteStatusWritesStayWithinTheTableWhateverItsSize)
     // A table of 16 entries inside a block that is longer, so that a write past the table's end
     // would show.
     std::vector<unsigned int> block (64, 0xAAAAAAAAu);
-    auto& record = quantizer().noteStatusDataRef;
+    auto& record = *quantizer().getDataRef (KestrivelPatch::TriggerQuantizer::noteStatusDataRefIndex);
     auto* ownData = record.data;
     const auto ownSize = record.sizeInBytes;
     const auto ownAllocated = record.allocated;
@@ -259,7 +258,7 @@ TEST_F (TriggerNotes, NoteStatusWritesStayWithinTheTableWhateverItsSize)
     record.sizeInBytes = 16 * sizeof (unsigned int);
     record.allocated = false;
     quantizer().processDataViewUpdate (KestrivelPatch::TriggerQuantizer::noteStatusDataRefIndex, now());
-    EXPECT_EQ (quantizer().noteStatus->cachedSize, 16u);
+    EXPECT_EQ (quantizer().getNoteStatus()->cachedSize, 16u);
 
     // Note 41 lies past the table and is still sent; with "Base Note" 0 trigger 5 is note 5.
     hitInlet (5.0, 1.0);

@@ -1,5 +1,5 @@
 #include "ExpectedParameters.h"
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 
 #include "GroupSamplePlayer.h"
 
@@ -82,28 +82,28 @@ TEST_F (PatchSetters, SettersHandTheStoredValueOn)
 
     struct Case { const char* what; ParameterIndex index; double given; Reader read; double expected; };
 
-    auto player = [] (int group) { return [group] (KestrivelPatch& p) { return p.getGroupPlayer (group).groupPitchInput; }; };
+    auto player = [] (int group) { return [group] (KestrivelPatch& p) { return p.getGroupPlayer (group).getGroupPitchInput(); }; };
 
     const Case cases[] = {
-        { "Fader copy for the looper",       0,  0.42, [] (KestrivelPatch& p) { return p.faderSmoothTarget; },   0.42 },
-        { "Looper Enable operand",           1,  0.7,  [] (KestrivelPatch& p) { return p.looperEnableValue; },   1.0 },
-        { "GraceTime, clamped",              2,  500,  [] (KestrivelPatch& p) { return p.idleDelaySetting; },    300.0 },
-        { "Looper Bars 0 is 8 bars",         3,  0,    [] (KestrivelPatch& p) { return p.loopLength; },          0.5 },
-        { "Looper Bars 2 is 2 bars",         3,  2,    [] (KestrivelPatch& p) { return p.loopLength; },          0.125 },
-        { "Looper Bars 4 is half a bar",     3,  4,    [] (KestrivelPatch& p) { return p.loopLength; },          0.03125 },
-        { "Spread 1",                        4,  1,    [] (KestrivelPatch& p) { return p.trigPointMargin; },     0.01 },
-        { "Spread 0",                        4,  0,    [] (KestrivelPatch& p) { return p.trigPointMargin; },     0.25 },
-        { "Spread 0.5",                      4,  0.5,  [] (KestrivelPatch& p) { return p.trigPointMargin; },     0.13 },
-        { "Skew",                            6,  0.4,  [] (KestrivelPatch& p) { return p.trigPointSkew; },       0.4 },
-        { "Invert Skew",                     8,  1,    [] (KestrivelPatch& p) { return p.trigPointInvertSkew; }, 1.0 },
-        { "Shaker 1",                        25, 1,    [] (KestrivelPatch& p) { return p.shakeThreshold; },      0.01 },
-        { "Shaker 0",                        25, 0,    [] (KestrivelPatch& p) { return p.shakeThreshold; },      0.99 },
-        { "Shaker 0.5",                      25, 0.5,  [] (KestrivelPatch& p) { return p.shakeThreshold; },      0.5 },
-        { "Shake Right off",                 26, 0,    [] (KestrivelPatch& p) { return p.shakeRightEnable; },    0.0 },
-        { "Shake Left off",                  27, 0.3,  [] (KestrivelPatch& p) { return p.shakeLeftEnable; },     0.0 },
-        { "Global Pan left",                 30, -1,   [] (KestrivelPatch& p) { return p.panPosition; },         0.0 },
-        { "Global Pan centre",               30, 0,    [] (KestrivelPatch& p) { return p.panPosition; },         0.5 },
-        { "Global Pan right",                30, 1,    [] (KestrivelPatch& p) { return p.panPosition; },         1.0 },
+        { "Fader copy for the looper",       0,  0.42, [] (KestrivelPatch& p) { return p.getLooper().getFaderTarget(); },   0.42 },
+        { "Looper Enable operand",           1,  0.7,  [] (KestrivelPatch& p) { return p.getFaderRoad().getLooperEnable(); },   1.0 },
+        { "GraceTime, clamped",              2,  500,  [] (KestrivelPatch& p) { return p.getFaderRoad().getGraceTime(); },    300.0 },
+        { "Looper Bars 0 is 8 bars",         3,  0,    [] (KestrivelPatch& p) { return p.getLooper().getLoopLength(); },          0.5 },
+        { "Looper Bars 2 is 2 bars",         3,  2,    [] (KestrivelPatch& p) { return p.getLooper().getLoopLength(); },          0.125 },
+        { "Looper Bars 4 is half a bar",     3,  4,    [] (KestrivelPatch& p) { return p.getLooper().getLoopLength(); },          0.03125 },
+        { "Spread 1",                        4,  1,    [] (KestrivelPatch& p) { return p.getTrigPoints().getMargin(); },     0.01 },
+        { "Spread 0",                        4,  0,    [] (KestrivelPatch& p) { return p.getTrigPoints().getMargin(); },     0.25 },
+        { "Spread 0.5",                      4,  0.5,  [] (KestrivelPatch& p) { return p.getTrigPoints().getMargin(); },     0.13 },
+        { "Skew",                            6,  0.4,  [] (KestrivelPatch& p) { return p.getTrigPoints().getSkew(); },       0.4 },
+        { "Invert Skew",                     8,  1,    [] (KestrivelPatch& p) { return p.getTrigPoints().getInvertSkew(); }, 1.0 },
+        { "Shaker 1",                        25, 1,    [] (KestrivelPatch& p) { return p.getFaderRoad().getShakeThreshold(); },      0.01 },
+        { "Shaker 0",                        25, 0,    [] (KestrivelPatch& p) { return p.getFaderRoad().getShakeThreshold(); },      0.99 },
+        { "Shaker 0.5",                      25, 0.5,  [] (KestrivelPatch& p) { return p.getFaderRoad().getShakeThreshold(); },      0.5 },
+        { "Shake Right off",                 26, 0,    [] (KestrivelPatch& p) { return p.getFaderRoad().getShakeRightEnable(); },    0.0 },
+        { "Shake Left off",                  27, 0.3,  [] (KestrivelPatch& p) { return p.getFaderRoad().getShakeLeftEnable(); },     0.0 },
+        { "Global Pan left",                 30, -1,   [] (KestrivelPatch& p) { return p.getMaster().getPanPosition(); },         0.0 },
+        { "Global Pan centre",               30, 0,    [] (KestrivelPatch& p) { return p.getMaster().getPanPosition(); },         0.5 },
+        { "Global Pan right",                30, 1,    [] (KestrivelPatch& p) { return p.getMaster().getPanPosition(); },         1.0 },
         { "Group1 Pitch",                    33, 7,    player (1), 7.0 },
         { "Group2 Pitch, clamped",           36, 13,   player (2), 12.0 },
         { "Group3 Pitch",                    40, -3,   player (3), -3.0 },
@@ -131,16 +131,16 @@ TEST_F (PatchSetters, GroupPitchReachesOnlyItsOwnPlayerAtThePatchTime)
         SCOPED_TRACE (group);
 
         for (int g = 1; g <= 8; ++g)
-            patch->getGroupPlayer (g).groupPitchInput = 0.0;
+            patch->getGroupPlayer (g).setGroupPitch (0.0, engine.getCurrentTime());
 
         const auto time = engine.getCurrentTime() + 1.0;
         patch->setParameterValue (pitchIndexes[group - 1], 4.0, time);
 
         for (int g = 1; g <= 8; ++g)
-            EXPECT_EQ (patch->getGroupPlayer (g).groupPitchInput, g == group ? 4.0 : 0.0) << "player of group " << g;
+            EXPECT_EQ (patch->getGroupPlayer (g).getGroupPitchInput(), g == group ? 4.0 : 0.0) << "player of group " << g;
 
-        EXPECT_EQ (patch->getGroupPlayer (group).eventTime, time);
-        EXPECT_EQ (patch->getGroupPlayer (group).sampleOffset, 48);
+        EXPECT_EQ (patch->getGroupPlayer (group).getEventTime(), time);
+        EXPECT_EQ (patch->getGroupPlayer (group).getSampleOffset(), 48);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F (PatchSetters, IndexesPastTheTableChangeNothingButTheEventTime)
 
     EXPECT_TRUE (recorder.queued.empty());
     EXPECT_EQ (countPresetTouched(), 0);
-    EXPECT_EQ (patch->eventTime, time);
+    EXPECT_EQ (patch->getEventTime(), time);
 }
 
 TEST_F (PatchSetters, EventTimesOutsideTheBlockLandOnItsFirstOrLastFrame)
@@ -216,7 +216,7 @@ TEST_F (PatchSetters, EventTimesOutsideTheBlockLandOnItsFirstOrLastFrame)
     {
         SCOPED_TRACE (c.msFromNow);
         patch->setParameterValue (56, 0.0, engine.getCurrentTime() + c.msFromNow);
-        EXPECT_EQ (patch->sampleOffset, c.expected);
+        EXPECT_EQ (patch->getSampleOffset(), c.expected);
     }
 }
 

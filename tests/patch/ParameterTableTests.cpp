@@ -1,5 +1,5 @@
 #include "ExpectedParameters.h"
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "ExpectedParameters.h"
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include "TesseraPatcherState.h"
 
@@ -97,18 +97,18 @@ TEST_F (PatchPresets, ARoundTripKeepsEveryValueAndRunsEveryHandler)
     patch->getPreset (*tree);
 
     // State the setters and handlers work out, spoilt so that only running them mends it.
-    patch->loopLength = -1.0;
-    patch->shakeThreshold = -1.0;
-    patch->trigPointMargin = -1.0;
-    patch->faderSmoothTarget = -1.0;
+    patch->getLooper().setLooperBars (4.0);
+    patch->getFaderRoad().setShaker (1.0);
+    patch->getTrigPoints().setSpread (1.0);
+    patch->getLooper().setFaderTarget (-1.0);
 
     engine.setPreset (std::move (tree));
 
     EXPECT_EQ (parameterValues(), before);
-    EXPECT_EQ (patch->loopLength, 0.25);
-    EXPECT_NEAR (patch->shakeThreshold, 0.99 - 0.98 * 0.2, 1e-12);
-    EXPECT_NEAR (patch->trigPointMargin, 0.25 - 0.24 * 0.5, 1e-12);
-    EXPECT_EQ (patch->faderSmoothTarget, 0.3);
+    EXPECT_EQ (patch->getLooper().getLoopLength(), 0.25);
+    EXPECT_NEAR (patch->getFaderRoad().getShakeThreshold(), 0.99 - 0.98 * 0.2, 1e-12);
+    EXPECT_NEAR (patch->getTrigPoints().getMargin(), 0.25 - 0.24 * 0.5, 1e-12);
+    EXPECT_EQ (patch->getLooper().getFaderTarget(), 0.3);
 
     // Every parameter reported its value once, in index order, while the preset was applied.
     const auto reports = recorder.deliveredOfKind<ParameterEvent>();

@@ -44,7 +44,7 @@ protected:
 
     void sendLevelClock (ClockId clock, double peak, double sampleInBlock)
     {
-        engine.scheduleClockEventWithValue (patch, clock, engine.getCurrentTime() + sampleInBlock * 1000.0 / patch->sampleRate, peak);
+        engine.scheduleClockEventWithValue (patch, clock, engine.getCurrentTime() + sampleInBlock * 1000.0 / patch->getSampleRate(), peak);
     }
 };
 

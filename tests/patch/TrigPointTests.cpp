@@ -1,4 +1,4 @@
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include <cmath>
 
@@ -96,10 +96,10 @@ TEST_F (TrigPoints, BothListsLeaveOnTheirOutportsAndStayForTheCrossings)
         EXPECT_EQ (sent[0].time, engine.getCurrentTime());
     }
 
-    EXPECT_EQ (valuesOf (patch->leftTrigPositions), lastSent (leftTrigPoints));
-    EXPECT_EQ (valuesOf (patch->rightTrigPositions), lastSent (rightTrigPoints));
-    EXPECT_EQ (valuesOf (patch->leftTrigPoints), lastSent (leftTrigPoints));
-    EXPECT_EQ (valuesOf (patch->rightTrigPoints), lastSent (rightTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getLeftTrigPositions()), lastSent (leftTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getRightTrigPositions()), lastSent (rightTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getLeftTrigPoints()), lastSent (leftTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getRightTrigPoints()), lastSent (rightTrigPoints));
 }
 
 TEST_F (TrigPoints, InvertSkewMirrorsTheLeftSideOnly)
@@ -143,7 +143,7 @@ TEST (KestrivelPatchTrigPoints, CountsBelowTwoGiveOnePointOrNone)
     {
         SCOPED_TRACE (testing::Message() << "count " << c.count << " skew " << c.skew);
         list points;
-        KestrivelPatch::computeTrigPointPositions (c.count, c.margin, c.skew, points);
+        TrigPointLists::computeTrigPointPositions (c.count, c.margin, c.skew, points);
         expectValuesNear (std::vector<double> (points.begin(), points.end()), c.points);
     }
 }
@@ -169,7 +169,7 @@ TEST_F (TrigPoints, BangsThatRecomputeTheLists)
         EXPECT_EQ (messagesTagged (rightTrigPoints).size(), c.sends ? 1u : 0u);
     }
 
-    EXPECT_EQ (patch->trigPointCount, 8.0);
+    EXPECT_EQ (patch->getTrigPoints().getCount(), 8.0);
 }
 
 TEST_F (StartedPatch, ASpreadSetBeforeStartUpStillEndsWithEightPointsPerSide)
@@ -199,6 +199,6 @@ TEST_F (StartedPatch, ASpreadSetBeforeStartUpStillEndsWithEightPointsPerSide)
 
     expectValuesNear (firstLeft, evenlySpread (0.25));
     expectValuesNear (firstRight, evenlySpread (0.25));
-    EXPECT_EQ (patch->leftTrigPositions.size(), 8u);
-    EXPECT_EQ (patch->rightTrigPositions.size(), 8u);
+    EXPECT_EQ (patch->getTrigPoints().getLeftTrigPositions().size(), 8u);
+    EXPECT_EQ (patch->getTrigPoints().getRightTrigPositions().size(), 8u);
 }
