@@ -3,6 +3,7 @@
 #include "TesseraTypes.h"
 
 #include <array>
+#include <cstddef>
 
 namespace Tessera
 {
@@ -62,9 +63,9 @@ struct PatchParameter
     static constexpr int numTrigPoints = 8;
 
     /** The gain, pitch and filter parameters of group 1 to 8. */
-    static constexpr Index groupGain (int group) noexcept    { return groupGains[static_cast<size_t> (group - 1)]; }
-    static constexpr Index groupPitch (int group) noexcept   { return groupPitches[static_cast<size_t> (group - 1)]; }
-    static constexpr Index groupFilter (int group) noexcept  { return groupFilters[static_cast<size_t> (group - 1)]; }
+    static constexpr Index groupGain (int group) noexcept    { return groupGains[static_cast<std::size_t> (group - 1)]; }
+    static constexpr Index groupPitch (int group) noexcept   { return groupPitches[static_cast<std::size_t> (group - 1)]; }
+    static constexpr Index groupFilter (int group) noexcept  { return groupFilters[static_cast<std::size_t> (group - 1)]; }
 
     /** The enable of trig point A to H (0 to 7) on the right or the left side. */
     static constexpr Index trigRight (int point) noexcept  { return static_cast<Index> (trigARight + point); }

@@ -183,23 +183,23 @@ TEST_F (PatchEventEntry, ParameterEventsGoThroughTheSetters)
 {
     const auto time = engine.getCurrentTime();
 
-    patch->processParameterEvent (2, 200.0, time);
-    EXPECT_EQ (patch->getParameterValue (2), 200.0);
+    patch->processParameterEvent (PatchParameter::graceTime, 200.0, time);
+    EXPECT_EQ (patch->getParameterValue (PatchParameter::graceTime), 200.0);
     EXPECT_EQ (patch->getFaderRoad().getGraceTime(), 200.0);
 
     // A bang runs the setter again with the stored value, so its hand-on happens once more.
     patch->getFaderRoad().setGraceTime (0.0);
     recorder.queued.clear();
-    patch->processParameterBangEvent (2, time);
+    patch->processParameterBangEvent (PatchParameter::graceTime, time);
     EXPECT_EQ (patch->getFaderRoad().getGraceTime(), 200.0);
     ASSERT_EQ (recorder.queued.size(), 1u);
     EXPECT_EQ (recorder.queued[0].value, 200.0);
 
     // Parameters whose handlers reach no subpatcher, since logging stand-ins replace them here.
-    patch->processNormalizedParameterEvent (2, 1.0, time);
-    EXPECT_EQ (patch->getParameterValue (2), 300.0);
-    patch->processNormalizedParameterEvent (3, 0.5, time);
-    EXPECT_EQ (patch->getParameterValue (3), 2.0);
+    patch->processNormalizedParameterEvent (PatchParameter::graceTime, 1.0, time);
+    EXPECT_EQ (patch->getParameterValue (PatchParameter::graceTime), 300.0);
+    patch->processNormalizedParameterEvent (PatchParameter::looperBars, 0.5, time);
+    EXPECT_EQ (patch->getParameterValue (PatchParameter::looperBars), 2.0);
 
     EXPECT_TRUE (log.empty());
 }

@@ -51,7 +51,7 @@ namespace
 TEST_F (FaderGate, WithTheLooperOnTheGateOpensGraceTimeAfterTheLastMoveAndTheNextMoveTakesItBack)
 {
     // Idle since start-up, so switching the looper on hands it the fader road at once.
-    set (looperEnableIndex, 1.0);
+    set (PatchParameter::looperEnable, 1.0);
     EXPECT_EQ (patch->getFaderRoad().getLooperGate(), 2.0);
     EXPECT_EQ (reports (looperGateBox).back().first, 2.0);
 
@@ -83,7 +83,7 @@ TEST_F (FaderGate, WithTheLooperOnTheGateOpensGraceTimeAfterTheLastMoveAndTheNex
 
 TEST_F (FaderGate, MovesCloserThanGraceTimeKeepOnePendingDelayFromTheLatest)
 {
-    set (looperEnableIndex, 1.0);
+    set (PatchParameter::looperEnable, 1.0);
     forget();
 
     const auto first = now();
@@ -93,7 +93,7 @@ TEST_F (FaderGate, MovesCloserThanGraceTimeKeepOnePendingDelayFromTheLatest)
     {
         SCOPED_TRACE (offset);
         runUntil (first + offset - 1.0);
-        setAt (faderIndex, 0.2 + offset * 0.001, first + offset);
+        setAt (PatchParameter::fader, 0.2 + offset * 0.001, first + offset);
         runUntil (first + offset);
 
         EXPECT_EQ (pendingGraceClocks(), std::vector<MillisecondTime> { first + offset + 150.0 });
@@ -116,7 +116,7 @@ TEST_F (FaderGate, TheGraceDelayEndsTheRecordingWhetherOrNotTheLooperIsOn)
     for (const auto c : { Case { 0.0, 1.0 }, Case { 1.0, 2.0 } })
     {
         SCOPED_TRACE (c.looperEnable);
-        set (looperEnableIndex, c.looperEnable);
+        set (PatchParameter::looperEnable, c.looperEnable);
         forget();
 
         const auto moved = now();
@@ -137,7 +137,7 @@ TEST_F (FaderGate, ANewGraceTimeWaitsForTheNextMove)
     const auto moved = now();
     move ({ 0.4 });
 
-    set (graceTimeIndex, 50.0);
+    set (PatchParameter::graceTime, 50.0);
     EXPECT_EQ (pendingGraceClocks(), std::vector<MillisecondTime> { moved + 150.0 });
 
     const auto movedAgain = now();

@@ -13,7 +13,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex filterParameters[KestrivelPatch::numGroups] = { 34, 37, 41, 43, 47, 49, 53, 55 };
 
     struct Cutoffs
     {
@@ -66,7 +65,7 @@ namespace
 
         void setFilter (int group, double value)
         {
-            patch->setParameterValue (filterParameters[group - 1], value, engine.getCurrentTime());
+            patch->setParameterValue (PatchParameter::groupFilter (group), value, engine.getCurrentTime());
         }
 
         /** Runs both channels through a group's filter in blocks of the given size, in place
@@ -419,7 +418,7 @@ TEST_F (GroupFilters, EachMonitorReportsItsCutoffOnceAfter100MsAndThenAtMostEver
 
     EXPECT_EQ (messagesFor (recorder, monitorTag, lowPassId).size(), 1u);
 
-    patch->setParameterValue (43, -50.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::group4Filter, -50.0, engine.getCurrentTime());
     runBlock (block);
 
     low = messagesFor (recorder, monitorTag, lowPassId);
@@ -427,7 +426,7 @@ TEST_F (GroupFilters, EachMonitorReportsItsCutoffOnceAfter100MsAndThenAtMostEver
     EXPECT_EQ ((*low[1].list)[0], 1362.5);
     EXPECT_EQ (messagesFor (recorder, monitorTag, highPassId).size(), 1u);
 
-    patch->setParameterValue (43, -75.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::group4Filter, -75.0, engine.getCurrentTime());
 
     for (int b = 1; b < blocksPerReport; ++b)
         runBlock (block);

@@ -12,7 +12,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex shakerParameter = 25;
 
     /** The fader moves by a 64th per block: no trig point lies on one of its positions. */
     constexpr int steps = 64;
@@ -122,8 +121,8 @@ TEST_P (GoldenGesture, ASweepUpAndDownFiresEveryPointItsCountersAndShakesWithThe
     startUp (GetParam(), 32);
 
     // Every hit passes at once; "Shaker" 0.5 puts the shake threshold at 0.99 - 0.98 * 0.5.
-    set (quantizeIndex, quantizeOff);
-    set (shakerParameter, 0.5);
+    set (PatchParameter::quantize, quantizeOff);
+    set (PatchParameter::shaker, 0.5);
     const auto threshold = 0.99 - 0.98 * 0.5;
 
     for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
@@ -138,7 +137,7 @@ TEST_P (GoldenGesture, ASweepUpAndDownFiresEveryPointItsCountersAndShakesWithThe
     {
         const auto v = step <= steps ? static_cast<double> (step) / steps : static_cast<double> (2 * steps - step) / steps;
         stepTimes.push_back (now());
-        set (faderIndex, v);
+        set (PatchParameter::fader, v);
 
         std::vector<double> slots;
 

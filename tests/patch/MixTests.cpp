@@ -9,8 +9,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex globalGainParameter = 29;
-    constexpr ParameterIndex globalPanParameter = 30;
 
     const double equalPowerCentre = std::sqrt (0.5);
 
@@ -50,7 +48,7 @@ TEST_P (FirstMasterRamp, GlidesOverTenMillisecondsThenLaterChangesApplyAtOnce)
     EXPECT_EQ (rendered, samples);
     EXPECT_EQ (patch->getMaster().getRightRamp().getHeldValue(), target);
 
-    patch->setParameterValue (globalGainParameter, 6.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalGain, 6.0, engine.getCurrentTime());
     runBlock (1);
     EXPECT_NEAR (patch->getMaster().getLeftRamp().getHeldValue(), 1.99526 * equalPowerCentre, 1e-5);
     EXPECT_NEAR (patch->getMaster().getRightRamp().getHeldValue(), 1.99526 * equalPowerCentre, 1e-5);
@@ -71,7 +69,7 @@ TEST_F (SoundPatch, AMasterGainChangeDuringTheFirstRampStartsFromTheValueReached
     const auto newTarget = std::pow (10.0, -6.0 / 20.0) * equalPowerCentre;
     const auto secondStep = (newTarget - reached) / 441.0;
 
-    scheduleParameter (engine, 44100.0, globalGainParameter, -6.0, 16.0);
+    scheduleParameter (engine, 44100.0, PatchParameter::globalGain, -6.0, 16.0);
     render (32);
     EXPECT_NEAR (patch->getMaster().getLeftRamp().getHeldValue(), reached + 16.0 * secondStep, 1e-9);
 
@@ -142,7 +140,7 @@ TEST_F (SoundPatch, TheOutputFollowsGlobalPanFromTheNextBlock)
     playHit ({ 1, 9.0, 0.0, 0.5, 0.0, 1.0 });
     render (32);
 
-    patch->setParameterValue (globalPanParameter, -1.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalPan, -1.0, engine.getCurrentTime());
     left.clear();
     right.clear();
     render (32);

@@ -5,7 +5,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex trigFLeftIndex = 22;
 
     /** Trigger index i plays group entry i of the initial "Kit Groups" list. */
     const double defaultGroups[28] = { 1, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 2, 6, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 8 };
@@ -55,13 +54,13 @@ namespace
 //==============================================================================
 TEST_F (TriggerNotes, AHitSendsItsNoteNowAndEndsIt100MillisecondsLater)
 {
-    enableOnly ({ trigFLeftIndex });
+    enableOnly ({ PatchParameter::trigFLeft });
     move ({ 0.8 });
     forget();
 
     // Down from 0.8 to 0.7 crosses left F at 0.71: trigger 5.
     const auto hitTime = now() + 0.25;
-    setAt (faderIndex, 0.7, hitTime);
+    setAt (PatchParameter::fader, 0.7, hitTime);
     runBlocks (1);
 
     ASSERT_EQ (hits().size(), 1u);
@@ -111,7 +110,7 @@ TEST_F (TriggerNotes, TheHitsVelocityBecomesTheNotesRoundedHalfAwayFromZero)
 
 TEST_F (TriggerNotes, ANoteOutsideTheMidiRangeIsNotSentButItsHitStillPlays)
 {
-    set (baseNoteIndex, 100.0);
+    set (PatchParameter::baseNote, 100.0);
 
     // Entry 5 of the table is 30, so trigger 5 would be note 130; trigger 3 stays 103.
     sendList ("midiNotes", { 0, 1, 2, 3, 4, 30, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27 }, now());
@@ -263,7 +262,7 @@ TEST_F (TriggerNotes, NoteStatusWritesStayWithinTheTableWhateverItsSize)
     // Note 41 lies past the table and is still sent; with "Base Note" 0 trigger 5 is note 5.
     hitInlet (5.0, 1.0);
     runBlocks (1);
-    set (baseNoteIndex, 0.0);
+    set (PatchParameter::baseNote, 0.0);
     hitInlet (5.0, 1.0);
     runBlocks (1);
 

@@ -45,7 +45,7 @@ TEST_F (InstalledPatch, SteadyBlocksAllocateNothing)
 
     for (int i = 0; i < 200; ++i)
     {
-        patch->setParameterValue (29, -6.0 + (i % 3), engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalGain, -6.0 + (i % 3), engine.getCurrentTime());
         runBlock (32);
     }
 

@@ -6,8 +6,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex pitchParameters[KestrivelPatch::numGroups] = { 33, 36, 40, 42, 46, 48, 52, 54 };
-    constexpr ParameterIndex globalPitchParameter = 35;
 
     double rateOf (double semitones)
     {
@@ -31,7 +29,7 @@ namespace
 
         void setPitch (int group, double semitones)
         {
-            patch->setParameterValue (pitchParameters[group - 1], semitones, engine.getCurrentTime());
+            patch->setParameterValue (PatchParameter::groupPitch (group), semitones, engine.getCurrentTime());
         }
 
         KestrivelPatch::GroupSamplePlayer& player (int group) const  { return patch->getGroupPlayer (group); }
@@ -49,7 +47,7 @@ TEST_F (GroupPitch, AGroupPitchIsClampedToAnOctaveEitherWayAndReachesOnlyItsOwnP
         SCOPED_TRACE (c.set);
         setPitch (3, c.set);
 
-        EXPECT_EQ (patch->getParameterValue (pitchParameters[2]), c.stored);
+        EXPECT_EQ (patch->getParameterValue (PatchParameter::groupPitch (3)), c.stored);
         EXPECT_EQ (player (3).getGroupPitchInput(), c.stored);
 
         for (int other = 1; other <= KestrivelPatch::numGroups; ++other)
@@ -96,7 +94,7 @@ TEST_F (GroupPitch, AStartedSamplePlaysAtTheSumOfGroupGlobalAndKitPitch)
     {
         SCOPED_TRACE (testing::Message() << c.group << " + " << c.global << " + " << c.kit);
         setPitch (6, c.group);
-        patch->setParameterValue (globalPitchParameter, c.global, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalPitch, c.global, engine.getCurrentTime());
 
         playHit ({ 6, 0.0, 0.0, 0.5, c.kit, 1.0 });
         render (32);

@@ -10,9 +10,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex globalPanParameter = 30;
-    constexpr ParameterIndex globalPitchParameter = 35;
-    constexpr ParameterIndex group1PitchParameter = 33;
 
     /** frames samples whose frame k holds k + first: a signal that shows which frame was read. */
     std::vector<float> countingSamples (size_t frames, float first)
@@ -56,7 +53,7 @@ protected:
     void startUpHearingTheFirstOutput (double sampleRate = 44100.0)
     {
         startUp (sampleRate, 32);
-        patch->setParameterValue (globalPanParameter, -1.0, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalPan, -1.0, engine.getCurrentTime());
     }
 
     static Hit firstOutputHit (double slot)
@@ -138,8 +135,8 @@ TEST_F (PlayerTest, PitchesAddUpAtTheHitAndSetTheRateAndTheLength)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.globalPitch << " + " << c.groupPitch << " + " << c.kitPitch);
-        patch->setParameterValue (globalPitchParameter, c.globalPitch, engine.getCurrentTime());
-        patch->setParameterValue (group1PitchParameter, c.groupPitch, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalPitch, c.globalPitch, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::group1Pitch, c.groupPitch, engine.getCurrentTime());
 
         auto hit = firstOutputHit (0.0);
         hit.pitch = c.kitPitch;
@@ -159,7 +156,7 @@ TEST_F (PlayerTest, APitchChangeWaitsForTheNextHit)
     render (32);
     const auto before = player().getReadPosition();
 
-    patch->setParameterValue (globalPitchParameter, 12.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalPitch, 12.0, engine.getCurrentTime());
     render (32);
     EXPECT_EQ (player().getReadPosition() - before, 32.0);
 

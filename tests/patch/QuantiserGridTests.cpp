@@ -7,10 +7,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex trigBRightIndex = 10;
-    constexpr ParameterIndex trigBLeftIndex = 18;
-    constexpr ParameterIndex trigCLeftIndex = 19;
-    constexpr ParameterIndex trigDLeftIndex = 20;
 
     /** The 16n grid's clock, as the engine carries its tag. */
     constexpr ClockId sixteenthClock = clockIdOfTag (0xCC0D308A);
@@ -25,7 +21,7 @@ namespace
         {
             FaderRoadPatch::SetUp();
             startUp (48000.0, 32);
-            enableOnly ({ trigARightIndex });
+            enableOnly ({ PatchParameter::trigARight });
             forget();
         }
 
@@ -72,7 +68,7 @@ namespace
 TEST_F (QuantiserGrid, AHitAtBeatPointOneLeavesOnTheSixteenthAtSample6000)
 {
     play();
-    setAt (faderIndex, 0.02, atBeat (0.1));
+    setAt (PatchParameter::fader, 0.02, atBeat (0.1));
     runUntil (atBeat (0.2));
 
     EXPECT_TRUE (hits().empty());
@@ -97,12 +93,12 @@ TEST_F (QuantiserGrid, AHitAtBeatPointOneLeavesOnTheSixteenthAtSample6000)
 
 TEST_F (QuantiserGrid, HitsHeldInOneStepLeaveTogetherInIndexOrder)
 {
-    enableOnly ({ trigBLeftIndex, trigCLeftIndex, trigDLeftIndex });
+    enableOnly ({ PatchParameter::trigBLeft, PatchParameter::trigCLeft, PatchParameter::trigDLeft });
     move ({ 0.5 });
     play();
 
     // Down from 0.5 to 0.1 crosses left D, C and B, in that order.
-    setAt (faderIndex, 0.1, atBeat (0.1));
+    setAt (PatchParameter::fader, 0.1, atBeat (0.1));
     runUntil (atBeat (0.3));
 
     const auto released = hits();
@@ -159,7 +155,7 @@ TEST_F (QuantiserGrid, TheGridInForceKeepsTickingAndEachTickReleasesWhatWasHeldS
 
 TEST_F (QuantiserGrid, StartingTheHostOnAnEighthLineFirstTicksHalfABeatLater)
 {
-    set (quantizeIndex, quantize8n);
+    set (PatchParameter::quantize, quantize8n);
 
     // Stopped, "8n" passes at once.
     const auto moved = now();
@@ -183,7 +179,7 @@ TEST_F (QuantiserGrid, HeldHitsOutliveAChangeToOffAndLeaveAtTheFirstTickOnceHold
     runUntil (atBeat (0.1));
     hitInlet (6.0, 1.0);
 
-    set (quantizeIndex, quantizeOff);
+    set (PatchParameter::quantize, quantizeOff);
     const auto passed = now();
     hitInlet (7.0, 1.0);
     runUntil (atBeat (0.3));
@@ -195,7 +191,7 @@ TEST_F (QuantiserGrid, HeldHitsOutliveAChangeToOffAndLeaveAtTheFirstTickOnceHold
     EXPECT_EQ (quantizer().getPendingHits()[6], 1.0);
 
     forget();
-    set (quantizeIndex, quantize16n);
+    set (PatchParameter::quantize, quantize16n);
     runUntil (atBeat (0.55));
 
     ASSERT_EQ (hits().size(), 1u);
@@ -205,8 +201,8 @@ TEST_F (QuantiserGrid, HeldHitsOutliveAChangeToOffAndLeaveAtTheFirstTickOnceHold
 
 TEST_F (QuantiserGrid, UnderExtHitsWaitForANoteWhoseVelocityTheyTake)
 {
-    enableOnly ({ trigBRightIndex, trigCLeftIndex });
-    set (quantizeIndex, quantizeExt);
+    enableOnly ({ PatchParameter::trigBRight, PatchParameter::trigCLeft });
+    set (PatchParameter::quantize, quantizeExt);
 
     // Up to 0.35 crosses right B (9), down to 0.25 left C (2).
     move ({ 0.35, 0.25 });
@@ -349,7 +345,7 @@ namespace
 TEST_P (QuantiserModes, HoldOrPassByTheChoiceAndThePlayState)
 {
     const auto& c = GetParam();
-    set (quantizeIndex, c.quantize);
+    set (PatchParameter::quantize, c.quantize);
 
     if (c.playing)
     {

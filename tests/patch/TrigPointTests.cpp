@@ -6,9 +6,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex spreadIndex = 4;
-    constexpr ParameterIndex skewIndex = 6;
-    constexpr ParameterIndex invertSkewIndex = 8;
 
     const MessageTag leftTrigPoints = computeMessageTag ("Left Trig Points");
     const MessageTag rightTrigPoints = computeMessageTag ("Right Trig Points");
@@ -69,9 +66,9 @@ TEST_F (TrigPoints, SpreadAndSkewPlaceTheEightPointsOfEachSide)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        set (spreadIndex, c.spread);
-        set (skewIndex, c.skew);
-        set (invertSkewIndex, 0.0);
+        set (PatchParameter::spread, c.spread);
+        set (PatchParameter::skew, c.skew);
+        set (PatchParameter::invertSkew, 0.0);
         recorder.delivered.clear();
         refresh();
 
@@ -104,9 +101,9 @@ TEST_F (TrigPoints, BothListsLeaveOnTheirOutportsAndStayForTheCrossings)
 
 TEST_F (TrigPoints, InvertSkewMirrorsTheLeftSideOnly)
 {
-    set (spreadIndex, 1.0);
-    set (skewIndex, 0.5);
-    set (invertSkewIndex, 1.0);
+    set (PatchParameter::spread, 1.0);
+    set (PatchParameter::skew, 0.5);
+    set (PatchParameter::invertSkew, 1.0);
     refresh();
 
     const auto left = lastSent (leftTrigPoints);
@@ -122,7 +119,7 @@ TEST_F (TrigPoints, InvertSkewMirrorsTheLeftSideOnly)
         EXPECT_NEAR (left[g], 1.0 - right[7 - g], 1e-12) << g;
     }
 
-    set (invertSkewIndex, 0.0);
+    set (PatchParameter::invertSkew, 0.0);
     refresh();
     EXPECT_EQ (lastSent (leftTrigPoints), lastSent (rightTrigPoints));
 }
@@ -174,7 +171,7 @@ TEST_F (TrigPoints, BangsThatRecomputeTheLists)
 
 TEST_F (StartedPatch, ASpreadSetBeforeStartUpStillEndsWithEightPointsPerSide)
 {
-    patch->setParameterValue (spreadIndex, 0.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::spread, 0.0, engine.getCurrentTime());
     recorder.delivered.clear();
 
     start (64);
