@@ -40,8 +40,6 @@ namespace
     /** 44,100 frames of one 64-bit channel, and 512 note entries of 32 bits. */
     constexpr uint64_t looperBytes = 352800;
     constexpr uint64_t noteStatusBytes = 2048;
-
-
 }
 
 //==============================================================================

@@ -3,8 +3,10 @@
 #include "GainTaper.h"
 #include "GroupFilter.h"
 #include "GroupSamplePlayer.h"
-#include "TriggerQuantizer.h"
 #include "SubpatcherFrame.h"
+#include "TriggerQuantizer.h"
+
+#include "TesseraEngineInterface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TesseraEngineInterface.h"
 #include "TesseraList.h"
 #include "TesseraTypes.h"
 
