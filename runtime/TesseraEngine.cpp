@@ -153,7 +153,6 @@ bool Engine::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
     scheduleEvent (PatcherInitEvent { currentTime, 1 });
 
     bindExternalDataRefs();
-    currentEvents.clear();
 
     for (auto* registered : registeredInterfaces)
         registered->refreshParameterCache();

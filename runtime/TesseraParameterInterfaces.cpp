@@ -340,12 +340,14 @@ void ParameterInterfaceAsyncImpl<S>::pullIncomingEvents (std::vector<EventVarian
 {
     EventVariant event;
 
+    // The engine sorts what it is given by time and has made room for what a block normally
+    // brings; everything waiting is taken, so a burst of changes is not spread over blocks.
     while (incomingEvents->tryDequeue (event))
     {
         if (getEventTime (event) < now)
             setEventTime (event, now);
 
-        insertEventByTime (eventList, std::move (event));
+        eventList.push_back (std::move (event));
     }
 }
 
