@@ -170,15 +170,20 @@ bool Engine::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
     return wasGiven;
 }
 
-void Engine::setPreset (std::unique_ptr<PatcherState> preset)
+bool Engine::setPreset (std::unique_ptr<PatcherState>&& preset)
 {
     if (preset == nullptr || inactive.load())
-        return;
+        return false;
 
     BusyScope scope (busy, inactive);
 
-    if (scope.isEntered())
-        applyPreset (*preset, currentTime);
+    if (! scope.isEntered())
+        return false;
+
+    // Taken only now: a preset the engine refuses stays with its caller.
+    const auto applied = std::move (preset);
+    applyPreset (*applied, currentTime);
+    return true;
 }
 
 std::shared_ptr<PatcherState> Engine::getPreset()

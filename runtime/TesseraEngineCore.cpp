@@ -548,10 +548,14 @@ void EngineCore::handlePresetEvent (PresetEvent& event)
     }
 }
 
-void EngineCore::setPreset (std::unique_ptr<PatcherState> preset)
+bool EngineCore::setPreset (std::unique_ptr<PatcherState>&& preset)
 {
-    if (preset != nullptr)
-        applyPreset (*preset, currentTime);
+    if (preset == nullptr)
+        return false;
+
+    const auto applied = std::move (preset);
+    applyPreset (*applied, currentTime);
+    return true;
 }
 
 std::shared_ptr<PatcherState> EngineCore::getPreset()

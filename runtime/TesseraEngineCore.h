@@ -69,7 +69,7 @@ public:
                   size_t frames,
                   const MidiEventList* midiInput, MidiEventList* midiOutput) override;
 
-    void setPreset (std::unique_ptr<PatcherState> preset) override;
+    bool setPreset (std::unique_ptr<PatcherState>&& preset) override;
     std::shared_ptr<PatcherState> getPreset() override;
 
     void beginProcessDataRefs() override {}

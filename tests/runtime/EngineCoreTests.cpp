@@ -2,6 +2,7 @@
 #include "ProbePatcher.h"
 #include "RecordingInterface.h"
 #include "TesseraEngine.h"
+#include "TesseraPatcherState.h"
 
 #include <gtest/gtest.h>
 
@@ -653,4 +654,57 @@ TEST_F (EngineFixture, ManyPendingEventsAreScheduledAndDispatchedWithoutAllocati
 
     EXPECT_EQ (scope.getCount(), 0u);
     EXPECT_EQ (target.clocks, 20u * 2 * batch - batch);
+}
+
+//==============================================================================
+namespace
+{
+    /** A probe patcher that counts the presets it is given. */
+    class PresetProbe final : public ProbePatcher
+    {
+    public:
+        void setPreset (MillisecondTime, PatcherStateInterface&) override  { ++presetsApplied; }
+
+        int presetsApplied = 0;
+    };
+}
+
+TEST (EnginePresets, ARefusedPresetStaysWithItsCaller)
+{
+    Engine engine;
+    RecordingInterface recorder;
+    engine.getRegisteredInterfaces().push_back (&recorder);
+    engine.setPatcher (std::make_unique<ProbePatcher>());
+
+    auto preset = std::make_unique<PatcherState>();
+    preset->add ("value", 0.5);
+    auto refused = true;
+
+    // While a patcher is being installed the engine takes no preset.
+    auto next = std::make_unique<PresetProbe>();
+    auto* incoming = next.get();
+    next->onInitialize = [&] (ProbePatcher&) { refused = ! engine.setPreset (std::move (preset)); };
+    ASSERT_TRUE (engine.setPatcher (std::move (next)));
+
+    EXPECT_TRUE (refused);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->getDouble ("value"), 0.5);
+    EXPECT_EQ (incoming->presetsApplied, 0);
+    EXPECT_TRUE (recorder.deliveredOfKind<PresetEvent>().empty());
+
+    EXPECT_TRUE (engine.setPreset (std::move (preset)));
+    EXPECT_EQ (preset, nullptr);
+    EXPECT_EQ (incoming->presetsApplied, 1);
+
+    std::vector<int32_t> types;
+
+    for (const auto& event : recorder.deliveredOfKind<PresetEvent>())
+        types.push_back (event.type);
+
+    EXPECT_EQ (types, (std::vector<int32_t> { PresetEvent::SettingBegin, PresetEvent::SettingEnd }));
+
+    std::unique_ptr<PatcherState> none;
+    EXPECT_FALSE (engine.setPreset (std::move (none)));
+
+    engine.getRegisteredInterfaces().clear();
 }
