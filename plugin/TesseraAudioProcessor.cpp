@@ -13,6 +13,10 @@ TesseraAudioProcessor::TesseraAudioProcessor (std::unique_ptr<Tessera::PatcherIn
 
     syncInterface = coreObject.getEngine().createParameterInterface (Tessera::ParameterEventInterface::Synchronous,
                                                                      &syncEventHandler);
+
+    // Each "Trig" list flashes the light of one hit: while the message thread lags, hits merge
+    // by light instead of the newest hit replacing the others.
+    coreObject.getEngine().setListMessagePolicy (Tessera::computeMessageTag ("Trig"), Tessera::ListMessagePolicy::mergeIndices);
 }
 
 TesseraAudioProcessor::~TesseraAudioProcessor() = default;

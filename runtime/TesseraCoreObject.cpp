@@ -96,6 +96,11 @@ void CoreObject::scheduleEvent (const EventVariant& event)
     parameterInterface->scheduleEvent (event);
 }
 
+OutgoingEventCounts CoreObject::getOutgoingEventCounts() const
+{
+    return parameterInterface->getOutgoingEventCounts();
+}
+
 void CoreObject::copyOutputs (float* const* outputs, size_t numOutputs, size_t frames) noexcept
 {
     for (size_t channel = 0; channel < numOutputs; ++channel)

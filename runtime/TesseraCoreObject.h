@@ -51,6 +51,9 @@ public:
     /** Hands an event to the engine for its next block; any thread may call this. */
     void scheduleEvent (const EventVariant& event);
 
+    /** What the core object's interface lost or folded together on the way to the handler. */
+    OutgoingEventCounts getOutgoingEventCounts() const;
+
     Engine& getEngine() noexcept  { return *engine; }
 
 private:

@@ -323,9 +323,12 @@ void EngineCore::sendNumberMessage (MessageTag tag, MessageTag objectId, Paramet
 
 void EngineCore::sendListMessage (MessageTag tag, MessageTag objectId, const list& payload, MillisecondTime time)
 {
+    // An interface that keeps lists for another thread copies the numbers into storage of its
+    // own; the others get a list of the pool, which they give back when they let go of it.
     for (auto* registered : registeredInterfaces)
-        registered->deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::List, 0.0,
-                                                 takeListForMessage (payload), patcher->getParent() });
+        if (! registered->deliverListMessage (tag, objectId, time, payload))
+            registered->deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::List, 0.0,
+                                                     takeListForMessage (payload), patcher->getParent() });
 }
 
 std::shared_ptr<list> EngineCore::takeListForMessage (const list& payload)
