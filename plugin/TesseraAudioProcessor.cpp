@@ -236,7 +236,8 @@ void TesseraAudioProcessor::runEngine (juce::AudioBuffer<double>& buffer)
 //==============================================================================
 void TesseraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    coreObject.getEngine().prepareToProcess (sampleRate, (size_t) juce::jmax (1, maximumExpectedSamplesPerBlock), false);
+    const auto channels = (size_t) juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    coreObject.prepareToProcess (sampleRate, (size_t) juce::jmax (1, maximumExpectedSamplesPerBlock), channels, channels);
 }
 
 void TesseraAudioProcessor::releaseResources()
