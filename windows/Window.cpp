@@ -6,6 +6,8 @@
 #include "VersionNumber.h"
 #include "WindowFont.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr float titleHeight = 32.0f;

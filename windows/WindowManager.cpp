@@ -41,11 +41,11 @@ private:
 //==============================================================================
 WindowManager::WindowManager (CustomAudioProcessor& processorToShow,
                               juce::Component& windowLayer,
-                              WindowFactory windowFactory)
+                              WindowFactory factory)
     : presets (processorToShow),
       processor (processorToShow),
       parent (windowLayer),
-      createWindow (std::move (windowFactory)),
+      windowFactory (std::move (factory)),
       retiredWindows (std::make_unique<RetiredWindows>())
 {
 }
@@ -71,7 +71,7 @@ void WindowManager::open (const int& type)
     }
 
     currentType = requestedType;
-    currentWindow = createWindow (requestedType, *this);
+    currentWindow = windowFactory (requestedType, *this);
 
     if (currentWindow != nullptr)
         parent.addAndMakeVisible (*currentWindow);

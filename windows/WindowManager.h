@@ -21,10 +21,12 @@ public:
     /** Builds the window of a type, or nothing for a number that names no window. */
     using WindowFactory = std::function<std::unique_ptr<Window> (int type, WindowManager&)>;
 
-    /** The windows are added to the layer as children; the layer must outlive the manager. */
+    /** The windows are added to the layer as children; the layer must outlive the manager. The
+        factory is the product's window table unless the caller brings its own (tests do).
+    */
     WindowManager (CustomAudioProcessor& processorToShow,
                    juce::Component& windowLayer,
-                   WindowFactory windowFactory = WindowType::createWindow);
+                   WindowFactory factory = WindowType::createWindow);
 
     /** Deletes the open window and any window still waiting to be deleted, at once. */
     ~WindowManager();
@@ -51,7 +53,7 @@ private:
 
     int currentType = WindowType::none;
     std::unique_ptr<Window> currentWindow;
-    const WindowFactory createWindow;
+    const WindowFactory windowFactory;
     const std::unique_ptr<RetiredWindows> retiredWindows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowManager)
