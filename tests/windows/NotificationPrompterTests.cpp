@@ -3,6 +3,7 @@
 #include "WindowTestHost.h"
 
 #include "NotificationPrompter.h"
+#include "UpdateNotice.h"
 
 namespace
 {
@@ -205,4 +206,61 @@ TEST (NotificationPrompter, DrawsItsMessageInWhiteOnGreenClearOfTheCloseButton)
     ASSERT_FALSE (x.isEmpty());
     EXPECT_NEAR (x.getCentreX(), 24, 2);
     EXPECT_NEAR (x.getCentreY(), 24, 3);
+}
+
+namespace
+{
+    /** The open editor as the processor's update notice sees it, made of the banner and the
+        window manager alone, as the editor will make it.
+    */
+    class NoticeOnBanner  : public UpdateNotice::Editor
+    {
+    public:
+        NoticeOnBanner (NotificationPrompter& bannerToUse, WindowManager& windowsToUse)
+            : banner (bannerToUse), windows (windowsToUse)
+        {
+        }
+
+        bool isNoticeShown() const override    { return banner.shown; }
+
+        void showNotice (const juce::String& text, std::function<void()> onClick) override
+        {
+            banner.message = text;
+            banner.onClick = std::move (onClick);
+            banner.setVisible (true);
+            banner.show();
+        }
+
+        void openUpdatesWindow() override      { windows.open (WindowType::updates); }
+
+        void dismissNotice (int slideUpBy, int durationMs) override
+        {
+            banner.slideBy (-slideUpBy, durationMs);
+            banner.shown = false;
+        }
+
+    private:
+        NotificationPrompter& banner;
+        WindowManager& windows;
+    };
+}
+
+TEST (NotificationPrompter, CarriesTheProcessorsUpdateNoticeAndItsClickAction)
+{
+    BannerHost host;
+    host.putOnDesktop();
+    NoticeOnBanner notice (host.banner, host.windows.manager());
+
+    notice.showNotice (juce::String (UpdateNotice::noticePrefix) + "1.3.0", UpdateNotice::makeClickAction (notice));
+    EXPECT_TRUE (notice.isNoticeShown());
+    ASSERT_GE (host.waitForTheSlide(), 0);
+    EXPECT_EQ (host.banner.getBounds(), shownBounds);
+
+    DesktopMouse mouse (host.contentLayer);
+    mouse.click ({ 100, 24 });
+
+    EXPECT_EQ (host.windows.manager().getCurrentType(), WindowType::updates);
+    EXPECT_FALSE (notice.isNoticeShown());
+    ASSERT_GE (host.waitForTheSlide(), 0);
+    EXPECT_EQ (host.banner.getBounds(), hiddenBounds);
 }
