@@ -17,8 +17,7 @@ namespace ProcessorState
             if (value.isDouble())
                 return std::isfinite (static_cast<double> (value));
 
-            return value.isString() && isNumberText (value.toString().trim())
-                && std::isfinite (value.toString().getDoubleValue());
+            return value.isString() && NumberText::toDouble (value.toString().trim()).has_value();
         }
 
         void writeLiveValue (juce::ValueTree& state, const juce::Identifier& parameterId, std::optional<float> liveValue)

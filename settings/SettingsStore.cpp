@@ -106,13 +106,15 @@ SettingsStore::MidiNoteTable SettingsStore::parseMidiNotes (const juce::String& 
         const auto token = tokens[slot].unquoted();
         const auto entry = "midiNotes entry " + juce::String (slot + 1) + " (\"" + token + "\")";
 
-        if (! isNumberText (token))
+        const auto number = NumberText::toDouble (token);
+
+        if (! number.has_value())
         {
             table.problems.add (entry + " is not a number; its slot keeps the note " + juce::String (slot));
             continue;
         }
 
-        const auto note = token.getDoubleValue();
+        const auto note = *number;
         const auto clamped = juce::jlimit (0.0, 127.0, note);
 
         if (clamped != note)
