@@ -27,7 +27,7 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescrip
                       sendInportList (Tessera::computeMessageTag (inport.toRawUTF8()), values.data(), (int) values.size());
                   },
                   getCommonDataFolder().getChildFile ("Kits")),
-      versionChecker (releaseNotesUrl (juce::SharedResourcePointer<SettingsStore>()->tree[Ids::releaseNotesUrl])),
+      versionChecker (releaseNotesUrl (settings->tree[Ids::releaseNotesUrl])),
       ccMapper ([this] (const juce::Identifier& parameterId) -> juce::AudioProcessorParameter*
                 {
                     return parameterState.getParameter (parameterId.toString());

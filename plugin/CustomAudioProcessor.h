@@ -140,11 +140,14 @@ private:
     const juce::StringArray listenedParameterIds { getListenedParameterIds() };
     KitManager kitManager;
     std::atomic<bool> playing { false };
+
+    // Before the update checker, which reads its address from the settings: a holder made just
+    // for that would be the process's first, and would read and write settings.xml on its own.
+    juce::SharedResourcePointer<SettingsStore> settings;
     VersionChecker versionChecker;
     std::atomic<bool> missingAssets { false };
     MidiCcMapper ccMapper;
     FaderLooper faderLooper;
-    juce::SharedResourcePointer<SettingsStore> settings;
     SettingsAccess settingsAccess { settings->tree };
     UpdateNotice updateNotice;
 
