@@ -28,9 +28,9 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescrip
                   },
                   getCommonDataFolder().getChildFile ("Kits")),
       versionChecker (releaseNotesUrl (settings->tree[Ids::releaseNotesUrl])),
-      ccMapper ([this] (const juce::Identifier& parameterId) -> juce::AudioProcessorParameter*
+      ccMapper ([this] (juce::StringRef parameterId) -> juce::AudioProcessorParameter*
                 {
-                    return parameterState.getParameter (parameterId.toString());
+                    return parameterState.getParameter (parameterId);
                 }),
       faderLooper (*parameterState.getParameter (Ids::Fader.toString())),
       // The generic editor has no banner to show the notice in.
