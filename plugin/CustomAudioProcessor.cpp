@@ -14,6 +14,13 @@ namespace
     {
         juce::Logger::writeToLog (message);
     }
+
+    /** A name from a state, as a log line shows it: a state may hold one of any length. */
+    juce::String quote (const juce::String& name)
+    {
+        constexpr int maxShownLength = 60;
+        return "\"" + (name.length() > maxShownLength ? name.substring (0, maxShownLength) + "..." : name) + "\"";
+    }
 } // namespace
 
 CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescriptionToUse)
@@ -93,7 +100,7 @@ void CustomAudioProcessor::requestKit (const ProcessorState::KitRequest& request
         return;
     }
 
-    log ("The kit \"" + request.kit + "\" of \"" + request.provider + "\" is not installed");
+    log ("The kit " + quote (request.kit) + " of " + quote (request.provider) + " is not installed");
     missingAssets = true;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -85,6 +86,57 @@ namespace
                                   return info.param == RestoringThread::message ? std::string ("OnTheMessageThread")
                                                                                 : std::string ("OnAnotherThread");
                               });
+
+    TEST (StateRestoration, RestoresFromSeveralThreadsAtOnceEachApplyWhole)
+    {
+        ProcessorDataFolders folders;
+        ProcessorTestHost host;
+        auto& processor = *host.processor;
+
+        const auto makeState = [&] (float spread, float skew, int ccNumber)
+        {
+            for (auto* candidate : processor.getParameters())
+            {
+                auto& parameter = dynamic_cast<juce::RangedAudioParameter&> (*candidate);
+
+                if (parameter.paramID == "Spread")
+                    parameter.setValueNotifyingHost (parameter.convertTo0to1 (spread));
+                else if (parameter.paramID == "Skew")
+                    parameter.setValueNotifyingHost (parameter.convertTo0to1 (skew));
+            }
+
+            host.getProcessor().getCcMapper().fromValueTree (juce::ValueTree::fromXml (
+                "<KESTRIVEL><MIDI_CC_MAPPINGS><MIDI_CC_MAPPING ccNumber=\"" + juce::String (ccNumber)
+                + "\" parameterIdentifier=\"Skew\" min=\"0\" max=\"1\"/></MIDI_CC_MAPPINGS></KESTRIVEL>"));
+            return host.saveState();
+        };
+
+        const auto first = makeState (0.2f, -0.4f, 1);
+        const auto second = makeState (0.7f, 0.6f, 2);
+
+        std::vector<std::thread> hostThreads;
+
+        for (const auto* state : { &first, &second })
+            hostThreads.emplace_back ([&host, state]
+            {
+                for (int i = 0; i < 20; ++i)
+                    host.restoreState (*state);
+            });
+
+        // Meanwhile the message thread saves, and runs what the restores left for it.
+        for (int i = 0; i < 20; ++i)
+        {
+            const auto saved = host.saveState();
+            EXPECT_TRUE (juce::parseXML (saved) != nullptr);
+            host.runMessageThread();
+        }
+
+        for (auto& thread : hostThreads)
+            thread.join();
+
+        const auto last = host.saveState();
+        EXPECT_TRUE (last == first || last == second) << last;
+    }
 
     TEST (StateRestoration, AFreshInstanceNamesTheDefaultKitWhileItStillLoads)
     {
