@@ -2,8 +2,10 @@
 
 #include "Identifiers.h"
 #include "KitManagerWorker.h"
+#include "KnownXml.h"
 #include "SampleBufferIds.h"
 #include "TesseraEngine.h"
+#include "UntrustedXml.h"
 
 #include <algorithm>
 
@@ -120,7 +122,11 @@ juce::Array<KitManager::KitInfo> KitManager::scanKits (const juce::File& kitsFol
         {
             const auto file = entry.getFile();
             const auto description = readDescription (file);
-            found.add ({ description[Ids::provider].toString(), description[Ids::name].toString(), file });
+
+            // A file that is no kit description is no kit: listed, it would name a kit with no
+            // provider and no name, and a state asking for it would empty every slot.
+            if (description.isValid())
+                found.add ({ description[Ids::provider].toString(), description[Ids::name].toString(), file });
         }
     }
 
@@ -129,18 +135,18 @@ juce::Array<KitManager::KitInfo> KitManager::scanKits (const juce::File& kitsFol
 
 juce::ValueTree KitManager::readDescription (const juce::File& file)
 {
-    if (file.getSize() > maxDescriptionBytes)
+    const auto read = readUntrustedXmlFile (file, KnownXml::kitDescription());
+
+    if (! read.wasOk())
     {
-        log (file.getFullPathName() + " is too large to be a kit description");
+        log (file.getFullPathName() + " is not a kit description (" + read.error + ")");
         return {};
     }
 
-    auto description = juce::ValueTree::fromXml (file.loadFileAsString());
+    if (const auto leftOut = read.describeLeftOut(); leftOut.isNotEmpty())
+        log (file.getFullPathName() + ": " + leftOut);
 
-    if (! description.isValid())
-        log (file.getFullPathName() + " is not a kit description");
-
-    return description;
+    return read.tree;
 }
 
 void KitManager::log (const juce::String& message)

@@ -107,13 +107,13 @@ private:
         bool holdsAudio = false;    // declared as 32-bit float audio
     };
 
-    /** A kit description lists 28 short entries; anything far larger is not one, and is not read. */
-    static constexpr juce::int64 maxDescriptionBytes = 1024 * 1024;
-
     static std::vector<Slot> takeSlots (const Tessera::Engine& engine);
     static juce::Array<KitInfo> scanKits (const juce::File& kitsFolder);
 
-    /** The description as a tree; an invalid tree, with a log line, when it is no kit description. */
+    /** The description as a tree of what a kit description may hold; an invalid tree, with a
+        log line, when the file is no kit description (not a regular file, larger than a
+        description ever is, no XML, or a root other than "KIT").
+    */
     static juce::ValueTree readDescription (const juce::File& file);
 
     static void log (const juce::String& message);

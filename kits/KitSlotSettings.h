@@ -22,7 +22,8 @@ public:
     KitSlotSettings();
 
     /** Takes the slot's settings from its entry in the kit description; an attribute the entry
-        lacks keeps its neutral value, and a slot outside the 28 changes nothing.
+        lacks, or one that is no number, keeps its neutral value, and a slot outside the 28
+        changes nothing.
     */
     void readEntry (int slot, const juce::ValueTree& entry);
 

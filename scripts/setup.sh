@@ -11,7 +11,7 @@ build="$(realpath -m "${KESTRIVEL_BUILD_DIR:-$root/build}")"
 packages=(
     build-essential cmake pkg-config git python3
     juce-modules-source juce-tools
-    nlohmann-json3-dev libconcurrentqueue-dev libreaderwriterqueue-dev
+    nlohmann-json3-dev libexpat1-dev libconcurrentqueue-dev libreaderwriterqueue-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libjack-jackd2-dev
