@@ -119,7 +119,7 @@ public:
     Tessera::Engine& getEngine()            { return getProcessor().getCoreObject().getEngine(); }
 
     /** One host block with the given MIDI input; for each counter given, what the block call
-        alone did is added to audioThreadAllocations or audioThreadLocks.
+        alone did is added to audioThreadAllocations and audioThreadFrees, or audioThreadLocks.
     */
     void processBlock (const juce::MidiBuffer& input = {},
                        const ScopedHeapAllocationCounter* allocations = nullptr,
@@ -130,6 +130,7 @@ public:
         midi.addEvents (input, 0, -1, 0);
 
         const auto allocationsBefore = allocations != nullptr ? allocations->getNumAllocations() : 0;
+        const auto freesBefore = allocations != nullptr ? allocations->getNumFrees() : 0;
         const auto locksBefore = locks != nullptr ? locks->getNumLocks() : 0;
         processor->processBlock (buffer, midi);
 
@@ -137,7 +138,10 @@ public:
             audioThreadLocks += locks->getNumLocks() - locksBefore;
 
         if (allocations != nullptr)
+        {
             audioThreadAllocations += allocations->getNumAllocations() - allocationsBefore;
+            audioThreadFrees += allocations->getNumFrees() - freesBefore;
+        }
 
         for (int channel = 0; channel < 2; ++channel)
             output[(size_t) channel].insert (output[(size_t) channel].end(),
@@ -238,6 +242,7 @@ public:
     std::array<std::vector<float>, 2> output;
     std::vector<Message> messages;
     int audioThreadAllocations = 0;
+    int audioThreadFrees = 0;
     int audioThreadLocks = 0;
 
 private:
