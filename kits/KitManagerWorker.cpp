@@ -8,7 +8,6 @@ KitManager::Worker::Worker (KitManager& ownerToUse)
       owner (ownerToUse),
       ledger (std::make_shared<SampleBlockLedger>())
 {
-    formatManager.registerBasicFormats();
 }
 
 KitManager::Worker::~Worker()
@@ -126,15 +125,19 @@ void KitManager::Worker::loadDataRef (const Slot& slot, const juce::File& sample
     }
 
     KitSampleReader::Sample sample;
-    const auto result = sampleReader.read (sampleFile, sample, [this] { return threadShouldExit(); });
+    const auto result = KitSampleReader::read (sampleFile, sample, [this] { return threadShouldExit(); });
 
     if (result.failed())
     {
         if (! threadShouldExit())
-            KitManager::log ("skipped " + sampleFile.getFullPathName() + ": " + result.getErrorMessage());
+            KitManager::log ("skipped " + sampleFile.getFullPathName() + ": " + result.getErrorMessage()
+                             + "; slot " + slot.id + " keeps what it holds");
 
         return;
     }
+
+    for (const auto& note : sample.notes)
+        KitManager::log (sampleFile.getFullPathName() + ": " + note);
 
     const auto numBytes = static_cast<uint64_t> (sample.getNumValues() * sizeof (float));
     const Tessera::DataType type { Tessera::DataType::Float32Audio,

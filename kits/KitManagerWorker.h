@@ -13,7 +13,7 @@ class KitManager::Worker  : public juce::Thread
 public:
     static constexpr int pollIntervalMs = 10;
 
-    /** Registers the audio formats; does not start the thread. */
+    /** Does not start the thread. */
     explicit Worker (KitManager& ownerToUse);
 
     /** Stops the thread, waiting at most KitManager::stopTimeoutMs. */
@@ -41,8 +41,6 @@ private:
     KitManager& owner;
     const std::shared_ptr<SampleBlockLedger> ledger;
     std::atomic<int> requestedIndex { -1 };
-    juce::AudioFormatManager formatManager;
-    KitSampleReader sampleReader { formatManager };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Worker)
 };

@@ -3,6 +3,7 @@
 #include "TesseraDataRef.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
 /**
@@ -13,8 +14,26 @@
 class SampleBlockLedger  : public std::enable_shared_from_this<SampleBlockLedger>
 {
 public:
-    /** Allocates a block of numFloats 32-bit floats, as the engine's release functions expect it. */
-    static float* allocateBlock (size_t numFloats);
+    /** A block of numFloats 32-bit floats as the ledger takes it back; null when the memory
+        cannot be had.
+    */
+    static float* allocateBlock (size_t numFloats) noexcept;
+
+    /** Moves a block from allocateBlock to a new size, keeping its values as far as both sizes
+        reach; null, with the block untouched, when the memory cannot be had.
+    */
+    static float* resizeBlock (float* block, size_t numFloats) noexcept;
+
+    /** Frees a block from allocateBlock that was never handed over. */
+    static void freeBlock (float* block) noexcept;
+
+    /** Frees a block from allocateBlock when its owner lets go of it. */
+    struct BlockDeleter
+    {
+        void operator() (float* block) const noexcept  { freeBlock (block); }
+    };
+
+    using Block = std::unique_ptr<float[], BlockDeleter>;
 
     /** Counts one block as handed over and returns the function through which the engine gives it
         back. The ledger must be owned by a std::shared_ptr.
