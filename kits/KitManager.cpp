@@ -12,15 +12,22 @@ KitManager::KitManager (Tessera::Engine& engineToUse, InportListSender sender, c
       sendInportList (std::move (sender)),
       slots (takeSlots (engineToUse)),
       kits (scanKits (kitsFolder)),
+      ledger (std::make_shared<SampleBlockLedger>()),
       worker (std::make_unique<Worker> (*this))
 {
     worker->startThread();
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (collectIntervalMs);
 }
 
 KitManager::~KitManager()
 {
+    stopTimer();
+
     // The worker uses everything else here, so it goes first.
     worker.reset();
+    collectReturns();
 }
 
 std::optional<KitManager::KitInfo> KitManager::findKit (const juce::String& provider, const juce::String& kitIdentifier) const
@@ -51,6 +58,7 @@ void KitManager::loadKit (const KitInfo& kit)
     }
 
     worker->requestKit (indexOf (kit));
+
     // A copy, so that a listener may remove itself when told.
     const auto toTell = listeners;
 
@@ -68,9 +76,22 @@ std::optional<KitManager::KitInfo> KitManager::getLoadedKit() const
     return std::nullopt;
 }
 
-std::shared_ptr<const SampleBlockLedger> KitManager::getBlockLedger() const noexcept
+void KitManager::timerCallback()
 {
-    return worker->getLedger();
+    collectReturns();
+}
+
+void KitManager::collectReturns()
+{
+    ledger->freeReturnedBlocks();
+    engine.getFinishedDataEvents().destroyAll();
+
+    const std::lock_guard<std::mutex> guard (sentListsLock);
+
+    // Held here alone, a list is no longer anywhere the audio thread could reach it.
+    sentLists.erase (std::remove_if (sentLists.begin(), sentLists.end(),
+                                     [] (const KitSlotSettings::SentList& list) { return list.use_count() <= 1; }),
+                     sentLists.end());
 }
 
 void KitManager::addListener (Listener* listener)

@@ -5,8 +5,7 @@
 
 KitManager::Worker::Worker (KitManager& ownerToUse)
     : juce::Thread ("Kit loading worker"),
-      owner (ownerToUse),
-      ledger (std::make_shared<SampleBlockLedger>())
+      owner (ownerToUse)
 {
 }
 
@@ -19,6 +18,7 @@ void KitManager::Worker::run()
 {
     while (! threadShouldExit())
     {
+        owner.collectReturns();
         runPass();
         wait (pollIntervalMs);
     }
@@ -30,7 +30,7 @@ void KitManager::Worker::runPass()
 
     if (current == State::unloading)
     {
-        if (owner.releasesQueued.load() && ledger->getNumOutstanding() == 0)
+        if (owner.releasesQueued.load() && owner.ledger->getNumOutstanding() == 0)
         {
             owner.releasesQueued.store (false);
             owner.state.store (State::idle);
@@ -78,6 +78,7 @@ KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
         if (threadShouldExit())
             return Outcome::interrupted;
 
+        owner.collectReturns();
         const auto entry = samples.getChildWithProperty (Ids::id, slot.id);
 
         if (! entry.isValid())
@@ -112,7 +113,16 @@ KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
             KitManager::log (kit.file.getFullPathName() + " has an entry for \"" + entry[Ids::id].toString()
                              + "\", which names no sample slot; it is ignored");
 
-    settings.sendTo (owner.sendInportList);
+    auto sent = settings.sendTo (owner.sendInportList);
+
+    {
+        const std::lock_guard<std::mutex> guard (owner.sentListsLock);
+
+        for (auto& list : sent)
+            if (list != nullptr)
+                owner.sentLists.push_back (std::move (list));
+    }
+
     return Outcome::read;
 }
 
@@ -143,13 +153,14 @@ void KitManager::Worker::loadDataRef (const Slot& slot, const juce::File& sample
     const Tessera::DataType type { Tessera::DataType::Float32Audio,
                                    static_cast<uint64_t> (sample.numChannels),
                                    sample.sampleRate };
+    auto release = owner.ledger->handOver();
     auto* block = reinterpret_cast<char*> (sample.data.release());
 
     if (! owner.engine.getExternalDataEvents().enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), block, numBytes, type,
                                                                                     Tessera::ExternalDataEvent::Install,
-                                                                                    ledger->handOver())))
+                                                                                    std::move (release))))
     {
         KitManager::log ("the engine took no sample for slot " + slot.id);
-        ledger->takeBack (block);
+        owner.ledger->takeBack (block);
     }
 }

@@ -4,9 +4,9 @@
 #include "KitSampleReader.h"
 
 /**
-    The "Kit loading worker" thread: every 10 ms it looks at the kit manager's state, loads a
-    requested kit into the engine's sample slots, or waits for the engine to give back the
-    blocks of a kit being emptied.
+    The "Kit loading worker" thread: every 10 ms it frees what the engine has given back, and
+    looks at the kit manager's state to load a requested kit into the engine's sample slots, or
+    to wait for the engine to give back the blocks of a kit being emptied.
 */
 class KitManager::Worker  : public juce::Thread
 {
@@ -24,8 +24,6 @@ public:
     /** Makes this index of the kit list the one to load next; -1 for none. */
     void requestKit (int index) noexcept  { requestedIndex.store (index); }
 
-    const std::shared_ptr<SampleBlockLedger>& getLedger() const noexcept  { return ledger; }
-
 private:
     enum class Outcome
     {
@@ -39,7 +37,6 @@ private:
     void loadDataRef (const Slot& slot, const juce::File& sampleFile);
 
     KitManager& owner;
-    const std::shared_ptr<SampleBlockLedger> ledger;
     std::atomic<int> requestedIndex { -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Worker)

@@ -150,8 +150,9 @@ namespace
         juce::int64 position = 0;
     };
 
-    // Where allocations or locks cannot be counted (under a sanitizer) the performance still runs,
-    // for the sanitizer to watch the threads. A mapped CC notifies the parameter's listeners as
+    // Nothing is freed there either: the blocks, events and lists of the kit change go back to be
+    // freed off the audio thread. Where allocations or locks cannot be counted (under a sanitizer)
+    // the performance still runs, for the sanitizer to watch the threads. A mapped CC notifies the parameter's listeners as
     // the host's own automation would, and the framework guards its listener lists with locks, so
     // locks are counted on the road that leaves the parameters to the host.
     TEST_P (DensePerformanceTest, NeitherAllocatesNorLocksOnTheAudioThreadWhileAKitLoads)
@@ -187,6 +188,7 @@ namespace
             GTEST_SKIP() << "allocations cannot be counted with this C library";
 
         EXPECT_EQ (host.audioThreadAllocations, 0);
+        EXPECT_EQ (host.audioThreadFrees, 0);
         EXPECT_EQ (host.audioThreadLocks, 0);
     }
 
