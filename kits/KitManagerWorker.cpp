@@ -3,6 +3,12 @@
 #include "Identifiers.h"
 #include "TesseraEngine.h"
 
+#include <exception>
+
+#if defined (__linux__)
+ #include <pthread.h>
+#endif
+
 KitManager::Worker::Worker (KitManager& ownerToUse)
     : juce::Thread ("Kit loading worker"),
       owner (ownerToUse)
@@ -11,15 +17,29 @@ KitManager::Worker::Worker (KitManager& ownerToUse)
 
 KitManager::Worker::~Worker()
 {
-    stopThread (KitManager::stopTimeoutMs);
+    if (! stopThread (KitManager::stopTimeoutMs))
+        KitManager::log ("the kit loading worker did not stop in time");
 }
 
 void KitManager::Worker::run()
 {
+   #if defined (__linux__)
+    // The thread's own name is longer than Linux keeps, so the system would show none at all.
+    pthread_setname_np (pthread_self(), systemThreadName);
+   #endif
+
     while (! threadShouldExit())
     {
-        owner.collectReturns();
-        runPass();
+        try
+        {
+            owner.collectReturns();
+            runPass();
+        }
+        catch (...)
+        {
+            logCurrentException (nullptr, nullptr);
+        }
+
         wait (pollIntervalMs);
     }
 }
@@ -39,7 +59,7 @@ void KitManager::Worker::runPass()
         return;
     }
 
-    const auto index = requestedIndex.load();
+    auto index = requestedIndex.load();
 
     if (current == State::loading || index < 0)
         return;
@@ -49,15 +69,29 @@ void KitManager::Worker::runPass()
     if (! owner.state.compare_exchange_strong (current, State::loading))
         return;
 
-    const auto outcome = loadKit (owner.kits[index]);
+    // However the load ends, even by an exception, the worker comes back to serve the next
+    // request. A request made while this kit loaded stays, and is loaded over this one on the
+    // next pass.
+    const juce::ScopeGuard finish { [this, index]() mutable
+    {
+        requestedIndex.compare_exchange_strong (index, -1);
+        owner.state.store (State::loaded);
+    } };
+
+    const auto kit = owner.kits[index];
+    auto outcome = Outcome::failed;
+
+    try
+    {
+        outcome = loadKit (kit);
+    }
+    catch (...)
+    {
+        logCurrentException (&kit, nullptr);
+    }
 
     if (outcome == Outcome::read)
         owner.loadedIndex.store (index);
-
-    // A request made while this kit loaded stays, and is loaded over this one on the next pass.
-    auto loaded = index;
-    requestedIndex.compare_exchange_strong (loaded, -1);
-    owner.state.store (State::loaded);
 }
 
 KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
@@ -76,37 +110,22 @@ KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
     for (const auto& slot : owner.slots)
     {
         if (threadShouldExit())
-            return Outcome::interrupted;
+            return Outcome::stopped;
 
         owner.collectReturns();
-        const auto entry = samples.getChildWithProperty (Ids::id, slot.id);
 
-        if (! entry.isValid())
-            continue;
-
-        settings.readEntry (slot.settingsIndex, entry);
-
-        const auto sampleFile = sampleFolder.getChildFile (slot.id + ".wav");
-
-        // Slot ids come from the patch, but a sample is only ever read from the kit's own folder.
-        if (sampleFile.getParentDirectory() != sampleFolder)
+        try
         {
-            KitManager::log ("the slot id " + slot.id + " does not name a file in " + sampleFolder.getFullPathName());
-            continue;
+            loadSlot (slot, samples, sampleFolder, settings);
         }
-
-        if (! sampleFile.existsAsFile())
+        catch (...)
         {
-            KitManager::log (sampleFile.getFullPathName() + (sampleFile.isDirectory() ? " is a folder, not a sample" : " is missing")
-                             + "; slot " + slot.id + " keeps what it holds");
-            continue;
+            logCurrentException (&kit, &slot);
         }
-
-        loadDataRef (slot, sampleFile);
     }
 
     if (threadShouldExit())
-        return Outcome::interrupted;
+        return Outcome::stopped;
 
     for (const auto& entry : samples)
         if (! owner.hasSlot (entry[Ids::id].toString()))
@@ -124,6 +143,35 @@ KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
     }
 
     return Outcome::read;
+}
+
+void KitManager::Worker::loadSlot (const Slot& slot, const juce::ValueTree& samples, const juce::File& sampleFolder,
+                                   KitSlotSettings& settings)
+{
+    const auto entry = samples.getChildWithProperty (Ids::id, slot.id);
+
+    if (! entry.isValid())
+        return;
+
+    settings.readEntry (slot.settingsIndex, entry);
+
+    const auto sampleFile = sampleFolder.getChildFile (slot.id + ".wav");
+
+    // Slot ids come from the patch, but a sample is only ever read from the kit's own folder.
+    if (sampleFile.getParentDirectory() != sampleFolder)
+    {
+        KitManager::log ("the slot id " + slot.id + " does not name a file in " + sampleFolder.getFullPathName());
+        return;
+    }
+
+    if (! sampleFile.existsAsFile())
+    {
+        KitManager::log (sampleFile.getFullPathName() + (sampleFile.isDirectory() ? " is a folder, not a sample" : " is missing")
+                         + "; slot " + slot.id + " keeps what it holds");
+        return;
+    }
+
+    loadDataRef (slot, sampleFile);
 }
 
 void KitManager::Worker::loadDataRef (const Slot& slot, const juce::File& sampleFile)
@@ -162,5 +210,38 @@ void KitManager::Worker::loadDataRef (const Slot& slot, const juce::File& sample
     {
         KitManager::log ("the engine took no sample for slot " + slot.id);
         owner.ledger->takeBack (block);
+    }
+}
+
+void KitManager::Worker::logCurrentException (const KitInfo* kit, const Slot* slot) noexcept
+{
+    try
+    {
+        juce::String reason ("an exception of unknown kind");
+
+        try
+        {
+            throw;
+        }
+        catch (const std::exception& exception)
+        {
+            reason = exception.what();
+        }
+        catch (...)
+        {
+        }
+
+        juce::String ended ("a pass of the kit loading worker");
+
+        if (kit != nullptr && slot != nullptr)
+            ended = "the slot " + slot->id + " of " + kit->file.getFullPathName() + ", which keeps what it holds";
+        else if (kit != nullptr)
+            ended = "the load of " + kit->file.getFullPathName() + "; the worker waits for the next request";
+
+        KitManager::log ("an unexpected error (" + reason + ") ended " + ended);
+    }
+    catch (...)
+    {
+        // Not even a log line could be written; the worker carries on regardless.
     }
 }

@@ -1,9 +1,15 @@
-// The kit loading worker and the audio thread: blocks given back without freeing them.
+// The kit loading worker under strain: exceptions in the middle of a kit, its names, and the
+// audio thread giving blocks back without freeing them.
 
 #include "HeapAllocationCounter.h"
 #include "KitManagerTestBase.h"
 
 #include "SampleBlockLedger.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <stdexcept>
 
 
 namespace
@@ -16,34 +22,95 @@ namespace
                            public ::testing::Test
     {
     protected:
-        std::vector<const char*> slotBlocks() const
-        {
-            std::vector<const char*> blocks;
-
-            for (int slot = 0; slot < numSlots; ++slot)
-                blocks.push_back (slotRecord (slot).data);
-
-            return blocks;
-        }
-
         void expectSlotsHold (const KitFixture::WrittenKit& kit) const
         {
             for (int slot = 0; slot < numSlots; ++slot)
                 EXPECT_EQ (firstValueIn (slot), kit.samples[static_cast<size_t> (slot)].value) << KitFixture::getSlotIds()[slot];
         }
-
-        /** Runs blocks for a while, for the worker to make as many passes as it likes. */
-        void runBlocksFor (int milliseconds)
-        {
-            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-            while (juce::Time::getMillisecondCounter() < until)
-            {
-                runBlock();
-                juce::Thread::sleep (1);
-            }
-        }
     };
+}
+
+//==============================================================================
+// The test's logger throws when the worker reports the missing sample of one slot: the slot is
+// given up, every other slot loads, and the worker serves the next request.
+TEST_F (KitWorkerTest, AnExceptionInOneSlotSkipsThatSlotAlone)
+{
+    const auto kitA = kits.writeKit ("Pellwick", "KitA", "Pellwick", 1.0f);
+    const auto kitB = kits.writeKit ("Pellwick", "KitB", "Pellwick", 2.0f);
+    constexpr int brokenSlot = 5;
+    kitA.getSampleFile (brokenSlot).deleteFile();
+    logger.throwAt (kitA.getSampleFile (brokenSlot).getFileName() + " is missing");
+    startManager();
+
+    ASSERT_TRUE (loadAndInstall (*manager->findKit ("Pellwick", "KitA")));
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (slot == brokenSlot)
+            EXPECT_TRUE (std::isnan (firstValueIn (slot)));
+        else
+            EXPECT_EQ (firstValueIn (slot), kitA.samples[static_cast<size_t> (slot)].value) << KitFixture::getSlotIds()[slot];
+    }
+
+    expectSentListsHold (kitA.settings);
+    EXPECT_TRUE (logger.contains ("an unexpected error (" + juce::String (CapturingLogger::thrownText) + ") ended the slot TRIG_06L of "
+                                  + kitA.description.getFullPathName()))
+        << logger.getLines().joinIntoString ("\n");
+
+    ASSERT_TRUE (loadAndInstall (*manager->findKit ("Pellwick", "KitB")));
+    expectSlotsHold (kitB);
+}
+
+// The lists of kit A cannot be sent: the load ends there, and the worker goes back to serving
+// requests rather than staying in "loading" for good.
+TEST_F (KitWorkerTest, AnExceptionThatEndsAKitLoadLeavesTheWorkerServingTheNextRequest)
+{
+    kits.writeKit ("Pellwick", "KitA", "Pellwick", 1.0f);
+    const auto kitB = kits.writeKit ("Pellwick", "KitB", "Pellwick", 2.0f);
+    std::atomic<bool> thrown { false };
+
+    beforeListIsSent = [&thrown] (const juce::String&)
+    {
+        if (! thrown.exchange (true))
+            throw std::runtime_error ("the lists could not be sent");
+    };
+
+    startManager();
+    const auto a = *manager->findKit ("Pellwick", "KitA");
+    manager->loadKit (a);
+    ASSERT_TRUE (waitUntil ([this, &thrown] { return thrown.load() && manager->getState() == State::loaded; }));
+
+    EXPECT_TRUE (logger.contains ("an unexpected error (the lists could not be sent) ended the load of " + a.file.getFullPathName()))
+        << logger.getLines().joinIntoString ("\n");
+    EXPECT_FALSE (manager->getLoadedKit().has_value()) << "a load that failed names no kit";
+
+    ASSERT_TRUE (loadAndInstall (*manager->findKit ("Pellwick", "KitB")));
+    expectSlotsHold (kitB);
+    expectSentListsHold (kitB.settings);
+}
+
+//==============================================================================
+TEST_F (KitWorkerTest, TheWorkerKeepsItsNameAndGivesTheSystemOneItCanShow)
+{
+    kits.writeKit ("Pellwick", "Kit01", "Pellwick", 1.0f);
+    juce::String threadName, systemName;
+
+    beforeListIsSent = [&] (const juce::String&)
+    {
+        if (auto* thread = juce::Thread::getCurrentThread())
+            threadName = thread->getThreadName();
+
+        char name[64] {};
+        pthread_getname_np (pthread_self(), name, sizeof (name));
+        systemName = name;
+    };
+
+    startManager();
+    ASSERT_TRUE (loadAndInstall (*manager->findKit ("Pellwick", "Kit01")));
+
+    EXPECT_EQ (threadName, "Kit loading worker");
+    EXPECT_EQ (systemName, "Kit loader");
+    EXPECT_LE (systemName.length(), 15);
 }
 
 //==============================================================================
