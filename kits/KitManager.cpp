@@ -41,23 +41,39 @@ std::optional<KitManager::KitInfo> KitManager::findKit (const juce::String& prov
 
 void KitManager::loadKit (const KitInfo& kit)
 {
-    auto expected = State::loaded;
+    const auto index = indexOf (kit);
 
-    // Only from loaded, and in one step, so that the worker cannot start a load meanwhile: from
-    // here until releasesQueued is raised this thread is the queue's only producer.
-    if (state.compare_exchange_strong (expected, State::unloading))
+    if (index >= 0 && index == loadedIndex.load())
     {
-        auto& queue = engine.getExternalDataEvents();
+        // The slots hold it already and nothing else is waiting: there is nothing to do. Otherwise
+        // the worker takes the request: it lets it go when the slots hold the kit, stops a load
+        // of another kit under way, or loads this one again.
+        const auto settled = state.load() == State::loaded && worker->getRequestedIndex() < 0 && slotsHoldLoadedKit.load();
 
-        for (const auto& slot : slots)
-            if (! queue.enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), nullptr, 0, {},
-                                                             Tessera::ExternalDataEvent::Release, {})))
-                log ("could not empty the sample slot " + slot.id);
-
-        releasesQueued.store (true);
+        if (! settled)
+            worker->requestKit (index);
     }
+    else
+    {
+        auto expected = State::loaded;
 
-    worker->requestKit (indexOf (kit));
+        // Only from loaded, and in one step, so that the worker cannot start a load meanwhile:
+        // from here until releasesQueued is raised this thread is the queue's only producer.
+        if (state.compare_exchange_strong (expected, State::unloading))
+        {
+            slotsHoldLoadedKit.store (false);
+            auto& queue = engine.getExternalDataEvents();
+
+            for (const auto& slot : slots)
+                if (! queue.enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), nullptr, 0, {},
+                                                                 Tessera::ExternalDataEvent::Release, {})))
+                    log ("could not empty the sample slot " + slot.id);
+
+            releasesQueued.store (true);
+        }
+
+        worker->requestKit (index);
+    }
 
     // A copy, so that a listener may remove itself when told.
     const auto toTell = listeners;

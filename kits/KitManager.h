@@ -82,7 +82,9 @@ public:
     std::optional<KitInfo> findKit (const juce::String& provider, const juce::String& kitIdentifier) const;
 
     /** Asks the worker to load this kit (one of getKits()); the kit that is loaded is emptied out
-        of the patch first. Message thread.
+        of the patch first. Asking for the kit that is loaded changes nothing when nothing else
+        is pending, and stops a load of another kit that is under way (the loaded kit is then
+        loaded again where that load had begun to replace it). Message thread.
     */
     void loadKit (const KitInfo& kit);
 
@@ -149,6 +151,10 @@ private:
     // Raised by loadKit once its release events are all queued; the worker leaves unloading only
     // after seeing it, so the two never produce on the engine's queue at the same time.
     std::atomic<bool> releasesQueued { false };
+
+    // Whether the slots hold exactly what the last complete load of the loaded kit put there;
+    // not after an emptying, or after a load that stopped half-way.
+    std::atomic<bool> slotsHoldLoadedKit { false };
 
     // The lists sent to the patch, until the engine has let go of them; worker and message thread.
     std::mutex sentListsLock;

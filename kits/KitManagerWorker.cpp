@@ -64,17 +64,28 @@ void KitManager::Worker::runPass()
     if (current == State::loading || index < 0)
         return;
 
+    // The kit asked for is the one the slots hold: nothing to load.
+    if (current == State::loaded && index == owner.loadedIndex.load() && owner.slotsHoldLoadedKit.load())
+    {
+        requestedIndex.compare_exchange_strong (index, -1);
+        return;
+    }
+
     // From the state just read, so that a kit change that has moved it to unloading meanwhile
     // keeps the queue to itself.
     if (! owner.state.compare_exchange_strong (current, State::loading))
         return;
 
+    loadingIndex = index;
+    indexBeforeLoad = owner.loadedIndex.load();
+
     // However the load ends, even by an exception, the worker comes back to serve the next
     // request. A request made while this kit loaded stays, and is loaded over this one on the
-    // next pass.
+    // next pass; so does the request for the kit loaded before, which stops this load.
     const juce::ScopeGuard finish { [this, index]() mutable
     {
         requestedIndex.compare_exchange_strong (index, -1);
+        loadingIndex = -1;
         owner.state.store (State::loaded);
     } };
 
@@ -91,7 +102,25 @@ void KitManager::Worker::runPass()
     }
 
     if (outcome == Outcome::read)
+    {
         owner.loadedIndex.store (index);
+        owner.slotsHoldLoadedKit.store (true);
+    }
+    else if (outcome != Outcome::notRead)
+    {
+        owner.slotsHoldLoadedKit.store (false);
+
+        if (outcome == Outcome::stopped && ! threadShouldExit())
+            KitManager::log ("the load of " + kit.file.getFullPathName() + " was stopped: the kit loaded before it was asked for again");
+    }
+}
+
+bool KitManager::Worker::shouldStopLoading() const
+{
+    if (threadShouldExit())
+        return true;
+
+    return indexBeforeLoad >= 0 && indexBeforeLoad != loadingIndex && requestedIndex.load() == indexBeforeLoad;
 }
 
 KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
@@ -109,7 +138,7 @@ KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
 
     for (const auto& slot : owner.slots)
     {
-        if (threadShouldExit())
+        if (shouldStopLoading())
             return Outcome::stopped;
 
         owner.collectReturns();
@@ -124,7 +153,7 @@ KitManager::Worker::Outcome KitManager::Worker::loadKit (const KitInfo& kit)
         }
     }
 
-    if (threadShouldExit())
+    if (shouldStopLoading())
         return Outcome::stopped;
 
     for (const auto& entry : samples)
@@ -183,11 +212,11 @@ void KitManager::Worker::loadDataRef (const Slot& slot, const juce::File& sample
     }
 
     KitSampleReader::Sample sample;
-    const auto result = KitSampleReader::read (sampleFile, sample, [this] { return threadShouldExit(); });
+    const auto result = KitSampleReader::read (sampleFile, sample, [this] { return shouldStopLoading(); });
 
     if (result.failed())
     {
-        if (! threadShouldExit())
+        if (! shouldStopLoading())
             KitManager::log ("skipped " + sampleFile.getFullPathName() + ": " + result.getErrorMessage()
                              + "; slot " + slot.id + " keeps what it holds");
 

@@ -31,12 +31,14 @@ public:
     /** Makes this index of the kit list the one to load next; -1 for none. */
     void requestKit (int index) noexcept  { requestedIndex.store (index); }
 
+    int getRequestedIndex() const noexcept  { return requestedIndex.load(); }
+
 private:
     enum class Outcome
     {
         notRead,    // the description had gone: nothing was handed over
         read,
-        stopped,    // asked to exit
+        stopped,    // asked to exit, or the kit that was loaded was asked for again
         failed      // an exception ended the load
     };
 
@@ -45,6 +47,11 @@ private:
     void loadSlot (const Slot& slot, const juce::ValueTree& samples, const juce::File& sampleFolder, KitSlotSettings& settings);
     void loadDataRef (const Slot& slot, const juce::File& sampleFile);
 
+    /** Whether the load under way should end: the thread is to exit, or the kit that was loaded
+        when it began is asked for again.
+    */
+    bool shouldStopLoading() const;
+
     /** Logs the exception being handled and what it ended: a pass of the worker, the load of a
         kit, or one slot of it. Never throws.
     */
@@ -52,6 +59,10 @@ private:
 
     KitManager& owner;
     std::atomic<int> requestedIndex { -1 };
+
+    // Set by the worker alone, for the load under way.
+    int loadingIndex = -1;
+    int indexBeforeLoad = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Worker)
 };

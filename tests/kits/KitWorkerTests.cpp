@@ -1,5 +1,5 @@
-// The kit loading worker under strain: exceptions in the middle of a kit, its names, and the
-// audio thread giving blocks back without freeing them.
+// The kit loading worker under strain: requests that need no load or stop one, exceptions in the
+// middle of a kit, its names, and the audio thread giving blocks back without freeing them.
 
 #include "HeapAllocationCounter.h"
 #include "KitManagerTestBase.h"
@@ -11,7 +11,6 @@
 #include <atomic>
 #include <stdexcept>
 
-
 namespace
 {
     using State = KitManager::State;
@@ -22,12 +21,98 @@ namespace
                            public ::testing::Test
     {
     protected:
+        std::vector<const char*> slotBlocks() const
+        {
+            std::vector<const char*> blocks;
+
+            for (int slot = 0; slot < numSlots; ++slot)
+                blocks.push_back (slotRecord (slot).data);
+
+            return blocks;
+        }
+
         void expectSlotsHold (const KitFixture::WrittenKit& kit) const
         {
             for (int slot = 0; slot < numSlots; ++slot)
                 EXPECT_EQ (firstValueIn (slot), kit.samples[static_cast<size_t> (slot)].value) << KitFixture::getSlotIds()[slot];
         }
+
+        /** Runs blocks for a while, for the worker to make as many passes as it likes. */
+        void runBlocksFor (int milliseconds)
+        {
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+            while (juce::Time::getMillisecondCounter() < until)
+            {
+                runBlock();
+                juce::Thread::sleep (1);
+            }
+        }
     };
+}
+
+//==============================================================================
+TEST_F (KitWorkerTest, ARequestForTheLoadedKitWithNothingPendingChangesNothing)
+{
+    kits.writeKit ("Pellwick", "Kit01", "Pellwick", 1.0f);
+    startManager();
+
+    const auto kit = *manager->findKit ("Pellwick", "Kit01");
+    ASSERT_TRUE (loadAndInstall (kit));
+    const auto blocks = slotBlocks();
+    const auto ledger = manager->getBlockLedger();
+
+    manager->loadKit (kit);
+    EXPECT_EQ (manager->getState(), State::loaded);
+
+    Tessera::ExternalDataEvent event;
+    EXPECT_FALSE (engine->getExternalDataEvents().tryDequeue (event)) << "nothing emptied, nothing handed over";
+
+    runBlocksFor (100);
+
+    EXPECT_EQ (slotBlocks(), blocks);
+    EXPECT_EQ (ledger->getNumTakenBack(), 0);
+    EXPECT_EQ (ledger->getNumOutstanding(), numSlots);
+    EXPECT_EQ (getSentLists().size(), 4u) << "the lists of the first load alone";
+    EXPECT_EQ (manager->getState(), State::loaded);
+}
+
+// Kit A is loaded and B is loading (held half-way, at its missing sample) when A is asked for
+// again: B goes no further, and A is loaded back over what B had replaced.
+TEST_F (KitWorkerTest, AskingAgainForTheLoadedKitStopsTheLoadOfAnother)
+{
+    const auto kitA = kits.writeKit ("Pellwick", "KitA", "Pellwick", 1.0f);
+    const auto kitB = kits.writeKit ("Pellwick", "KitB", "Pellwick", 2.0f);
+    constexpr int missingSlot = 14;
+    kitB.getSampleFile (missingSlot).deleteFile();
+    startManager();
+
+    const auto a = *manager->findKit ("Pellwick", "KitA");
+    const auto b = *manager->findKit ("Pellwick", "KitB");
+    ASSERT_TRUE (loadAndInstall (a));
+    const auto ledger = manager->getBlockLedger();
+
+    logger.holdAt (kitB.getSampleFile (missingSlot).getFileName() + " is missing");
+    manager->loadKit (b);
+    ASSERT_TRUE (waitUntil ([this] { return logger.holding.wait (0); }));
+    ASSERT_EQ (manager->getState(), State::loading);
+
+    manager->loadKit (a);
+    logger.letGo();
+    ASSERT_TRUE (waitUntilInstalled (a));
+    ASSERT_TRUE (waitUntil ([this, ledger] { return ledger->getNumOutstanding() == numSlots && manager->getState() == State::loaded; }));
+    runBlock();
+
+    expectSlotsHold (kitA);
+    EXPECT_EQ (manager->getLoadedKit()->file, a.file);
+    EXPECT_TRUE (logger.contains ("KitB.xml was stopped")) << logger.getLines().joinIntoString ("\n");
+
+    // A's first 28 blocks went when B's load emptied the slots; B handed over only the 14 slots
+    // before the missing one, and A's second load replaced them.
+    EXPECT_EQ (ledger->getNumTakenBack(), numSlots + missingSlot);
+
+    // B never sent its lists: A's four came twice, B's not at all.
+    EXPECT_EQ (getSentLists().size(), 8u);
 }
 
 //==============================================================================

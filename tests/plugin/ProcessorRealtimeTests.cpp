@@ -145,7 +145,8 @@ namespace
             }
         }
 
-        ProcessorDataFolders folders;
+        ProcessorDataFolders folders { ProcessorDataFolders::Content::factoryCopy };
+        const juce::File secondKit = folders.copyDefaultKit ("Kit02");
         ProcessorTestHost host { GetParam().blockSize };
         juce::int64 position = 0;
     };
@@ -160,8 +161,8 @@ namespace
         ASSERT_TRUE (host.playUntilKitLoaded());
         perform ((int) ProcessorTestHost::sampleRate * 2 / host.blockSize);
 
-        // Restoring the state asks for its kit again: every slot is emptied and filled anew.
-        host.restoreState (host.saveState());
+        // Restoring a state that names another kit empties every slot and fills it anew.
+        host.restoreState (host.saveState().replace ("kit=\"Kit01\"", "kit=\"" + secondKit.getFileName() + "\""));
 
         ScopedHeapAllocationCounter allocationCounter;
         ScopedLockCounter lockCounter;

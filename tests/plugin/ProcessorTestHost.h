@@ -27,8 +27,9 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
     Points the data folders at a fresh temporary folder for as long as it exists, before any
     processor is made: XDG_DATA_HOME at a home whose settings.xml keeps the update check off the
     network (or points it at a local server), and XDG_DATA_DIRS either at the factory content the
-    build generated or at a system folder of its own that starts empty. The variables are put back
-    and the folder deleted afterwards.
+    build generated or at a system folder of its own, which starts empty or with a copy of the
+    factory content that a test may change. The variables are put back and the folder deleted
+    afterwards.
 */
 class ProcessorDataFolders
 {
@@ -36,6 +37,7 @@ public:
     enum class Content
     {
         factory,
+        factoryCopy,
         none
     };
 
@@ -54,6 +56,9 @@ public:
         getUserFolder().createDirectory();
         getSystemFolder().createDirectory();
 
+        if (content == Content::factoryCopy)
+            getFactoryContent().copyDirectoryTo (getSystemContent());
+
         juce::XmlElement settings ("SETTINGS");
         settings.setAttribute ("releaseNotesUrl", releaseNotesUrl);
 
@@ -71,6 +76,21 @@ public:
     juce::File getHome() const                  { return root.getChildFile ("home"); }
     juce::File getUserFolder() const            { return getHome().getChildFile ("Varnholmics/Kestrivel"); }
     juce::File getSystemFolder() const          { return root.getChildFile ("system"); }
+    juce::File getSystemContent() const         { return getSystemFolder().getChildFile ("Varnholmics/Kestrivel"); }
+
+    /** The folder of the default kit's samples in the copy of the factory content. */
+    juce::File getDefaultKitSamples() const     { return getSystemContent().getChildFile ("Kits/Pellwick/Kit01"); }
+
+    /** Copies the default kit, in the copy of the factory content, to another identifier of the
+        same provider, and answers its sample folder.
+    */
+    juce::File copyDefaultKit (const juce::String& identifier) const
+    {
+        const auto folder = getSystemContent().getChildFile ("Kits/Pellwick");
+        folder.getChildFile ("Kit01.xml").copyFileTo (folder.getChildFile (identifier + ".xml"));
+        folder.getChildFile ("Kit01").copyDirectoryTo (folder.getChildFile (identifier));
+        return folder.getChildFile (identifier);
+    }
 
     static juce::File getFactoryContent()       { return juce::File (KESTRIVEL_TEST_CONTENT_ROOT).getChildFile ("Varnholmics/Kestrivel"); }
 

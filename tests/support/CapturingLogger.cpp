@@ -35,6 +35,11 @@ void CapturingLogger::holdAt (const juce::String& fragment)
     holdFragment = fragment;
 }
 
+void CapturingLogger::letGo()
+{
+    letGoOfHeld.store (true);
+}
+
 void CapturingLogger::throwAt (const juce::String& fragment)
 {
     const std::lock_guard<std::mutex> guard (lock);
@@ -49,7 +54,7 @@ void CapturingLogger::logMessage (const juce::String& message)
     {
         const std::lock_guard<std::mutex> guard (lock);
         lines.add (message);
-        hold = holdFragment.isNotEmpty() && message.contains (holdFragment);
+        hold = holdFragment.isNotEmpty() && message.contains (holdFragment) && ! letGoOfHeld.load();
         throwHere = throwFragment.isNotEmpty() && message.contains (throwFragment);
 
         if (throwHere)
@@ -64,6 +69,6 @@ void CapturingLogger::logMessage (const juce::String& message)
 
     holding.signal();
 
-    for (int waited = 0; waited < 10000 && ! juce::Thread::currentThreadShouldExit(); ++waited)
+    for (int waited = 0; waited < 10000 && ! juce::Thread::currentThreadShouldExit() && ! letGoOfHeld.load(); ++waited)
         juce::Thread::sleep (1);
 }

@@ -2,12 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <mutex>
 
 /**
     Collects the log lines written while it is installed as JUCE's logger, from any thread. It can
-    also hold a thread at a chosen line until that thread is asked to stop, to catch the kit
-    loader in the middle of a kit, or throw at a chosen line, to see the loader survive it.
+    also hold a thread at a chosen line until that thread is asked to stop or let go, to catch the
+    kit loader in the middle of a kit, or throw at a chosen line, to see the loader survive it.
 */
 class CapturingLogger  : public juce::Logger
 {
@@ -22,6 +23,9 @@ public:
         until it is asked to exit (or ten seconds have passed).
     */
     void holdAt (const juce::String& fragment);
+
+    /** Lets a thread held at the line of holdAt go on, and no other stop there. */
+    void letGo();
 
     /** The first thread to log a line containing fragment gets a std::runtime_error with the
         text thrownText thrown at it from the log call; later lines pass.
@@ -39,4 +43,5 @@ private:
     juce::StringArray lines;
     juce::String holdFragment;
     juce::String throwFragment;
+    std::atomic<bool> letGoOfHeld { false };
 };
