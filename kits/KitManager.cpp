@@ -14,15 +14,22 @@ KitManager::KitManager (Tessera::Engine& engineToUse, InportListSender sender, c
       sendInportList (std::move (sender)),
       slots (takeSlots (engineToUse)),
       kits (scanKits (kitsFolder)),
+      ledger (std::make_shared<SampleBlockLedger>()),
       worker (std::make_unique<Worker> (*this))
 {
     worker->startThread();
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (collectIntervalMs);
 }
 
 KitManager::~KitManager()
 {
+    stopTimer();
+
     // The worker uses everything else here, so it goes first.
     worker.reset();
+    collectReturns();
 }
 
 std::optional<KitManager::KitInfo> KitManager::findKit (const juce::String& provider, const juce::String& kitIdentifier) const
@@ -36,23 +43,40 @@ std::optional<KitManager::KitInfo> KitManager::findKit (const juce::String& prov
 
 void KitManager::loadKit (const KitInfo& kit)
 {
-    auto expected = State::loaded;
+    const auto index = indexOf (kit);
 
-    // Only from loaded, and in one step, so that the worker cannot start a load meanwhile: from
-    // here until releasesQueued is raised this thread is the queue's only producer.
-    if (state.compare_exchange_strong (expected, State::unloading))
+    if (index >= 0 && index == loadedIndex.load())
     {
-        auto& queue = engine.getExternalDataEvents();
+        // The slots hold it already and nothing else is waiting: there is nothing to do. Otherwise
+        // the worker takes the request: it lets it go when the slots hold the kit, stops a load
+        // of another kit under way, or loads this one again.
+        const auto settled = state.load() == State::loaded && worker->getRequestedIndex() < 0 && slotsHoldLoadedKit.load();
 
-        for (const auto& slot : slots)
-            if (! queue.enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), nullptr, 0, {},
-                                                             Tessera::ExternalDataEvent::Release, {})))
-                log ("could not empty the sample slot " + slot.id);
+        if (! settled)
+            worker->requestKit (index);
+    }
+    else
+    {
+        auto expected = State::loaded;
 
-        releasesQueued.store (true);
+        // Only from loaded, and in one step, so that the worker cannot start a load meanwhile:
+        // from here until releasesQueued is raised this thread is the queue's only producer.
+        if (state.compare_exchange_strong (expected, State::unloading))
+        {
+            slotsHoldLoadedKit.store (false);
+            auto& queue = engine.getExternalDataEvents();
+
+            for (const auto& slot : slots)
+                if (! queue.enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), nullptr, 0, {},
+                                                                 Tessera::ExternalDataEvent::Release, {})))
+                    log ("could not empty the sample slot " + slot.id);
+
+            releasesQueued.store (true);
+        }
+
+        worker->requestKit (index);
     }
 
-    worker->requestKit (indexOf (kit));
     // A copy, so that a listener may remove itself when told.
     const auto toTell = listeners;
 
@@ -70,9 +94,22 @@ std::optional<KitManager::KitInfo> KitManager::getLoadedKit() const
     return std::nullopt;
 }
 
-std::shared_ptr<const SampleBlockLedger> KitManager::getBlockLedger() const noexcept
+void KitManager::timerCallback()
 {
-    return worker->getLedger();
+    collectReturns();
+}
+
+void KitManager::collectReturns()
+{
+    ledger->freeReturnedBlocks();
+    engine.getFinishedDataEvents().destroyAll();
+
+    const std::lock_guard<std::mutex> guard (sentListsLock);
+
+    // Held here alone, a list is no longer anywhere the audio thread could reach it.
+    sentLists.erase (std::remove_if (sentLists.begin(), sentLists.end(),
+                                     [] (const KitSlotSettings::SentList& list) { return list.use_count() <= 1; }),
+                     sentLists.end());
 }
 
 void KitManager::addListener (Listener* listener)

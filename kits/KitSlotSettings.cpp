@@ -32,15 +32,19 @@ void KitSlotSettings::readEntry (int slot, const juce::ValueTree& entry)
     }
 }
 
-void KitSlotSettings::sendTo (const ListSender& send) const
+std::vector<KitSlotSettings::SentList> KitSlotSettings::sendTo (const ListSender& send) const
 {
+    std::vector<SentList> sent;
+
     if (send == nullptr)
-        return;
+        return sent;
 
     const auto& settings = getSettings();
 
     for (size_t i = 0; i < settings.size(); ++i)
-        send (settings[i].inport.toString(), lists[i]);
+        sent.push_back (send (settings[i].inport.toString(), lists[i]));
+
+    return sent;
 }
 
 const std::array<KitSlotSettings::Setting, 4>& KitSlotSettings::getSettings()

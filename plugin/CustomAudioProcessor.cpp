@@ -29,9 +29,9 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescrip
       DoubleChunker (chunkSize),
       parameterState (*this, &undoManager, Ids::KESTRIVEL, createParameterLayout (getCoreObject())),
       kitManager (getCoreObject().getEngine(),
-                  [this] (const juce::String& inport, const std::vector<float>& values)
+                  [this] (const juce::String& inport, const std::vector<float>& values) -> KitSlotSettings::SentList
                   {
-                      sendInportList (Tessera::computeMessageTag (inport.toRawUTF8()), values.data(), (int) values.size());
+                      return sendInportList (Tessera::computeMessageTag (inport.toRawUTF8()), values.data(), (int) values.size());
                   },
                   getCommonDataFolder().getChildFile ("Kits")),
       versionChecker (releaseNotesUrl (settings->tree[Ids::releaseNotesUrl])),

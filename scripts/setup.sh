@@ -13,7 +13,7 @@ packages=(
     juce-modules-source juce-tools
     nlohmann-json3-dev libexpat1-dev libconcurrentqueue-dev libreaderwriterqueue-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
+    libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libsndfile1-dev
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
     libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
