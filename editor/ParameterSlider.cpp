@@ -35,6 +35,13 @@ void ParameterSlider::mouseDown (const juce::MouseEvent& e)
     juce::Slider::mouseDown (e);
 }
 
+void ParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // The framework returns the value to its default on any double click, a right one too.
+    if (! ParameterMenuClick::isMenuClick (e))
+        juce::Slider::mouseDoubleClick (e);
+}
+
 juce::PopupMenu ParameterSlider::getPopupMenu()
 {
     return {};

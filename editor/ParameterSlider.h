@@ -19,6 +19,7 @@ public:
     ~ParameterSlider() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics&) override {}
 
     double proportionOfLengthToValue (double proportion) override;

@@ -30,6 +30,8 @@ void ParameterToggleButton::mouseDown (const juce::MouseEvent& e)
 
 void ParameterToggleButton::mouseDrag (const juce::MouseEvent& e)
 {
+    // The framework's button would take a drag over it after a press it never saw for a press of
+    // its own, and click on the release.
     if (! menuPressHeld)
         juce::Button::mouseDrag (e);
 }

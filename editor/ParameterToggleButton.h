@@ -32,8 +32,7 @@ public:
 private:
     std::unique_ptr<juce::ButtonParameterAttachment> attachment;
 
-    // Set while a menu click is held: the framework would press the button on its drag and
-    // click it on its release.
+    // Set while a menu click is held: its drag never presses the button, its release never clicks.
     bool menuPressHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterToggleButton)

@@ -286,15 +286,35 @@ TEST_F (ParameterSliderTest, AMenuClickAsksForTheMenuAndLeavesTheValueAlone)
             const auto before = slider.getValue();
             const auto parameterBefore = processor.getNormalised (control.parameter);
 
-            slider.mouseDown (pressAt (slider, 3.0f, 3.0f, c.modifiers));
-            slider.mouseDrag (pressAt (slider, 20.0f, -40.0f, c.modifiers));
-            slider.mouseUp (pressAt (slider, 20.0f, -40.0f, c.modifiers));
+            // Twice in quick succession: the second press is also a double click.
+            for (int click = 0; click < 2; ++click)
+            {
+                slider.mouseDown (pressAt (slider, 3.0f, 3.0f, c.modifiers));
 
-            EXPECT_EQ (slider.menusAsked, 1);
+                if (click == 1)
+                    slider.mouseDoubleClick (pressAt (slider, 3.0f, 3.0f, c.modifiers));
+
+                slider.mouseDrag (pressAt (slider, 20.0f, -40.0f, c.modifiers));
+                slider.mouseUp (pressAt (slider, 20.0f, -40.0f, c.modifiers));
+            }
+
+            EXPECT_EQ (slider.menusAsked, 2);
             EXPECT_EQ (slider.getValue(), before);
             EXPECT_EQ (processor.getNormalised (control.parameter), parameterBefore);
         }
     }
+}
+
+TEST_F (ParameterSliderTest, AnOrdinaryDoubleClickStillReturnsToTheDefault)
+{
+    ParameterSlider spread (processor.get(), "Spread");
+    spread.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    spread.setSliderStyle (juce::Slider::LinearBar);
+    spread.setBounds (spreadLayout.bounds);
+    processor.setNormalised ("Spread", 0.25f);
+
+    spread.mouseDoubleClick (pressAt (spread, 20.0f, 12.0f));
+    EXPECT_EQ (processor.getNormalised ("Spread"), 1.0f);
 }
 
 TEST_F (ParameterSliderTest, TheMenuIsEmptyUntilItsItemsExist)

@@ -193,15 +193,11 @@ TEST (ParameterToggleButton, AMenuClickAsksForTheMenuAndNeverToggles)
     {
         const char* name;
         juce::ModifierKeys modifiers;
-        bool dragged;
     };
 
-    const Case cases[] {
-        { "rightClick", right, false },
-        { "ctrlClick", ctrlLeft, false },
-        { "rightPressDraggedOverIt", right, true },
-        { "ctrlPressDraggedOverIt", ctrlLeft, true },
-    };
+    // A drag over the button after the press needs the pointer really over it: see the tests on
+    // a real window.
+    const Case cases[] { { "rightClick", right }, { "ctrlClick", ctrlLeft } };
 
     ControlsTestProcessor processor;
 
@@ -219,10 +215,6 @@ TEST (ParameterToggleButton, AMenuClickAsksForTheMenuAndNeverToggles)
             const auto e = mouseEventOn (button, { 12.0f, 12.0f }, c.modifiers);
             asComponent (button).mouseEnter (e);
             button.mouseDown (e);
-
-            if (c.dragged)
-                button.mouseDrag (mouseEventOn (button, { 14.0f, 12.0f }, c.modifiers));
-
             button.mouseUp (e);
             dispatchPendingMessages();
 
