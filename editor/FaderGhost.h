@@ -9,9 +9,10 @@
 
 /**
     A second, half-transparent fader thumb that shows where the fader looper last put the fader,
-    while "Looper Enable" is on. Only its picture is shown: the owner adds it to the parent of the
-    fader's thumb, always on top and below the thumb. The switch may change on any thread; its
-    callback only stores the value, and the message thread shows or hides the picture.
+    while "Looper Enable" is on. Only its picture is shown: the owner adds it to the fader thumb's
+    parent, always on top, before the thumb, so that the thumb covers it. The switch may change on
+    any thread; its callback only stores the value, and the message thread's poll shows or hides
+    the picture.
 */
 class FaderGhost  : public juce::Component,
                     public juce::AudioProcessorParameter::Listener
