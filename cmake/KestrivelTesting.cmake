@@ -51,20 +51,27 @@ function(kestrivel_add_test target)
 
     list(APPEND environment ${arg_ENVIRONMENT})
 
+    # The program starts under env with these settings: a test's ENVIRONMENT property cannot carry
+    # them, since the test discovery splits a list-valued property into separate arguments and
+    # all but the first setting would be lost.
+    find_program(KESTRIVEL_ENV env REQUIRED)
+    set(launcher "${KESTRIVEL_ENV}" ${environment})
+
     if(arg_NEEDS_DISPLAY)
         find_program(KESTRIVEL_XVFB Xvfb REQUIRED)
         target_link_libraries(${target} PRIVATE kestrivel_test_desktop_atoms)
-        set_target_properties(${target} PROPERTIES
-            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/run-with-display.sh")
+        list(PREPEND launcher "${PROJECT_SOURCE_DIR}/tests/support/run-with-display.sh")
     endif()
+
+    # The launcher starts the listing of the tests too.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
 
     gtest_discover_tests(${target}
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            LABELS ${arg_LABEL}
-            ENVIRONMENT "${environment}")
+            LABELS ${arg_LABEL})
 endfunction()
 
 # A Google Benchmark program, and a CTest entry that only proves it runs: timings are read by
