@@ -14,9 +14,8 @@ include(GoogleTest)
 # XDG_DATA_DIRS at an empty folder: no test reads or writes the user's data folders or installed
 # content, even one that chooses no folders of its own. ENVIRONMENT adds to or overrides these.
 # NEEDS_DISPLAY runs the program (and the listing of its tests) on a virtual X server of its own,
-# so tests of real windows and mouse gestures never need a display on the machine itself, and
-# makes the atoms there that a desktop's window manager would have made; every other program runs
-# with no display at all.
+# so tests of real windows and mouse gestures never need a display on the machine itself; every
+# other program runs with no display at all.
 function(kestrivel_add_test target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "NEEDS_DISPLAY" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT")
 
@@ -59,7 +58,6 @@ function(kestrivel_add_test target)
 
     if(arg_NEEDS_DISPLAY)
         find_program(KESTRIVEL_XVFB Xvfb REQUIRED)
-        target_link_libraries(${target} PRIVATE kestrivel_test_desktop_atoms)
         list(PREPEND launcher "${PROJECT_SOURCE_DIR}/tests/support/run-with-display.sh")
     endif()
 
