@@ -41,9 +41,9 @@ function(kestrivel_add_test target)
     file(MAKE_DIRECTORY "${dataDirs}")
     set(environment "XDG_DATA_HOME=${dataHome}" "XDG_DATA_DIRS=${dataDirs}")
 
-    # A program that needs no display is pointed at one no server takes: without DISPLAY the framework
-    # tries :0, which may be the virtual server of a program running beside it, and when that
-    # server goes away every program connected to it is ended too.
+    # A program that needs no display is pointed at one that no server takes: without DISPLAY the
+    # framework tries :0, which may be the virtual server of a program running beside it, and when
+    # that server goes away every program connected to it is ended too.
     if(NOT arg_NEEDS_DISPLAY)
         list(APPEND environment "DISPLAY=:65000")
     endif()
