@@ -14,7 +14,8 @@ include(GoogleTest)
 # XDG_DATA_DIRS at an empty folder: no test reads or writes the user's data folders or installed
 # content, even one that chooses no folders of its own. ENVIRONMENT adds to or overrides these.
 # NEEDS_DISPLAY runs the program (and the listing of its tests) on a virtual X server of its own,
-# so tests of real windows and mouse gestures never need a display on the machine itself.
+# so tests of real windows and mouse gestures never need a display on the machine itself; every
+# other program runs with no display at all.
 function(kestrivel_add_test target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "NEEDS_DISPLAY" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT")
 
@@ -38,21 +39,37 @@ function(kestrivel_add_test target)
     set(dataDirs "${CMAKE_CURRENT_BINARY_DIR}/${target}-data-dirs")
     kestrivel_make_isolated_data_home("${dataHome}")
     file(MAKE_DIRECTORY "${dataDirs}")
-    set(environment "XDG_DATA_HOME=${dataHome}" "XDG_DATA_DIRS=${dataDirs}" ${arg_ENVIRONMENT})
+    set(environment "XDG_DATA_HOME=${dataHome}" "XDG_DATA_DIRS=${dataDirs}")
+
+    # A program that needs no display is pointed at one that no server takes: without DISPLAY the
+    # framework tries :0, which may be the virtual server of a program running beside it, and when
+    # that server goes away every program connected to it is ended too.
+    if(NOT arg_NEEDS_DISPLAY)
+        list(APPEND environment "DISPLAY=:65000")
+    endif()
+
+    list(APPEND environment ${arg_ENVIRONMENT})
+
+    # The program starts under env with these settings: a test's ENVIRONMENT property cannot carry
+    # them, since the test discovery splits a list-valued property into separate arguments and
+    # all but the first setting would be lost.
+    find_program(KESTRIVEL_ENV env REQUIRED)
+    set(launcher "${KESTRIVEL_ENV}" ${environment})
 
     if(arg_NEEDS_DISPLAY)
         find_program(KESTRIVEL_XVFB Xvfb REQUIRED)
-        set_target_properties(${target} PROPERTIES
-            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/run-with-display.sh")
+        list(PREPEND launcher "${PROJECT_SOURCE_DIR}/tests/support/run-with-display.sh")
     endif()
+
+    # The launcher starts the listing of the tests too.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
 
     gtest_discover_tests(${target}
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            LABELS ${arg_LABEL}
-            ENVIRONMENT "${environment}")
+            LABELS ${arg_LABEL})
 endfunction()
 
 # A Google Benchmark program, and a CTest entry that only proves it runs: timings are read by

@@ -15,7 +15,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libsndfile1-dev
     libasound2-dev libjack-jackd2-dev
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev libxtst-dev
     libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
     fonts-dejavu-core xvfb xauth x11-utils
     liblilv-dev lilv-utils lv2-dev

@@ -30,6 +30,13 @@ inline bool runMessageLoopUntil (const std::function<bool()>& condition, int dea
     return true;
 }
 
+/** Delivers messages on the calling (message) thread until the time has passed. */
+inline void runMessageLoopFor (int milliseconds)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    runMessageLoopUntil ([until] { return juce::Time::getMillisecondCounterHiRes() >= until; }, milliseconds + 10000);
+}
+
 /** Delivers every message already waiting, then returns. */
 inline void dispatchPendingMessages()
 {

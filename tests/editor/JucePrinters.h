@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <ostream>
+
+// Lets test failures show rectangles, points and colours as text rather than as bytes.
+namespace juce
+{
+    template <typename ValueType>
+    void PrintTo (const Rectangle<ValueType>& rectangle, std::ostream* os)   { *os << rectangle.toString(); }
+
+    template <typename ValueType>
+    void PrintTo (const Point<ValueType>& point, std::ostream* os)           { *os << point.toString(); }
+
+    inline void PrintTo (const Colour& colour, std::ostream* os)             { *os << colour.toDisplayString (true); }
+} // namespace juce
