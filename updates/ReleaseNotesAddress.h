@@ -23,3 +23,11 @@ ReleaseNotesAddressKind classifyReleaseNotesAddress (const juce::String& address
     permitted. An empty setting, or one that is not permitted, gives an empty URL: no fetch.
 */
 juce::URL releaseNotesUrl (const juce::var& addressSetting);
+
+/**
+    Whether a release's download address lies where the release notes came from: an HTTPS address
+    whose host is the release-notes address's host (any port). Both are read with the parser that
+    judges the release-notes address, so that a trick such as user information before the host
+    ("https://notes.host@elsewhere/") cannot make them disagree.
+*/
+bool isReleaseDownloadAddress (const juce::String& address, const juce::URL& releaseNotesAddress);

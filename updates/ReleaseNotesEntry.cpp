@@ -106,8 +106,10 @@ juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text)
         entry.newFeatures = readLines (element, "new-features");
         entry.fixes = readLines (element, "fixes");
         entry.notes = readLines (element, "notes");
-        entry.urlMac = juce::URL (readText (element, "url_mac"));
-        entry.urlWin = juce::URL (readText (element, "url_win"));
+        // Kept exactly as written: parsing would decode and re-encode the query, so the text that is
+        // checked before a download is opened would not be the text the notes gave.
+        entry.urlMac = juce::URL::createWithoutParsing (readText (element, "url_mac"));
+        entry.urlWin = juce::URL::createWithoutParsing (readText (element, "url_win"));
         releases.add (std::move (entry));
     }
 

@@ -133,4 +133,16 @@ namespace
         EXPECT_EQ (linesOf (releases[1].fixes), (std::vector<std::string> { "old fix" }));
         EXPECT_EQ (releases[1].urlWin.toString (true), "https://downloads.example/1.2.1.exe");
     }
+
+    TEST (ReleaseNotesEntries, addressesAreKeptExactlyAsWritten)
+    {
+        // What is checked before a download is opened must be what the notes say, escapes and all.
+        const char* const address = "https://downloads.example/get?file=kestrivel%201.3.0&os=$(mac)#top";
+        const auto releases = parseReleaseNotes (juce::String (R"([{"version": "1.3.0", "url_mac": ")") + address
+                                                 + R"(", "url_win": ")" + address + R"("}])");
+
+        ASSERT_EQ (releases.size(), 1);
+        EXPECT_EQ (releases[0].urlMac.toString (true), address);
+        EXPECT_EQ (releases[0].urlWin.toString (true), address);
+    }
 }
