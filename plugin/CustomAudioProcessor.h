@@ -54,6 +54,7 @@ public:
     juce::AudioProcessorValueTreeState& getParameterState() noexcept    { return parameterState; }
     KitManager& getKitManager() noexcept                                { return kitManager; }
     MidiCcMapper& getCcMapper() noexcept                                { return ccMapper; }
+    const VersionChecker& getVersionChecker() const noexcept            { return versionChecker; }
 
     //==============================================================================
     /** The state a preset holds: the parameters (without "Fader" and "Looper Clear") and the kit

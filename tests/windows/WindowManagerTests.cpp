@@ -2,6 +2,8 @@
 #include "TestWindows.h"
 #include "WindowTestHost.h"
 
+#include "WindowUpdates.h"
+
 #include <climits>
 #include <functional>
 
@@ -17,6 +19,7 @@ namespace
     // One row per window that exists; each new window adds its own.
     const ExistingWindow existingWindows[] = {
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },
+        { WindowType::updates, "Updates", [] (Window* w) { return dynamic_cast<WindowUpdates*> (w) != nullptr; } },
     };
 
     // Numbers outside the window table, and the one for no window.
