@@ -6,6 +6,7 @@
 #include "WindowTestHost.h"
 
 #include "TestWindows.h"
+#include "UpdatesTestHost.h"
 
 #include "CreditsText.h"
 #include "EmbeddedResources.h"
@@ -224,4 +225,74 @@ TEST (Screenshots, TheWidgetsShowTheirLongestTextsWithoutOverlap)
                 EXPECT_TRUE (WindowImages::inkBounds (image, Palette::windowBackground, scaled).isEmpty()) << button->text;
             }
         }
+}
+
+namespace
+{
+    // Two newer releases, the newest with the longest version a release will have, and notes
+    // long enough to need the scroll bar.
+    const std::string twoNewerReleases = R"([
+        {"version": "10.10.10",
+         "new-features": ["MIDI learn for every knob", "A darker dark look", "Presets remember the kit"],
+         "fixes": ["The fader no longer sticks at the top", "Trigger lights flash on every hit"],
+         "url_mac": "https://{host}/kestrivel-10.10.10.pkg"},
+        {"version": "1.3.0", "new-features": ["Quantise to triplets"], "notes": ["Needs the new kit installer"]},
+        {"version": "1.2.0", "fixes": ["Not shown: this release's own"]}])";
+
+    struct UpdatesPicture
+    {
+        const char* name;
+        UpdatesTestHost::Check check;
+        std::string notes;
+    };
+}
+
+TEST (Screenshots, TheUpdatesWindowInEachOfItsStatesAndBothLooks)
+{
+    const UpdatesPicture pictures[] = {
+        { "updates_two_newer", UpdatesTestHost::Check::served, twoNewerReleases },
+        { "updates_up_to_date", UpdatesTestHost::Check::served, R"([{"version": "1.2.0"}])" },
+        { "updates_could_not_check", UpdatesTestHost::Check::unreachable, {} },
+    };
+
+    for (const auto& picture : pictures)
+        for (const auto& look : looks)
+            for (const auto scale : scales)
+            {
+                SCOPED_TRACE (nameFor (picture.name, look, scale));
+                UpdatesTestHost updates (picture.check, picture.notes);
+                updates.waitForTheCheck();
+                EditorStandIn editor (look, updates.host());
+                auto* window = updates.openUpdates();
+                ASSERT_NE (window, nullptr);
+
+                const auto image = WindowImages::snapshot (editor, scale);
+                write (image, nameFor (picture.name, look, scale));
+
+                const auto at = [&image, scale] (int x, int y)
+                {
+                    return image.getPixelAt (juce::roundToInt ((float) x * scale), juce::roundToInt ((float) y * scale));
+                };
+
+                EXPECT_EQ (at (2, 2), Palette::windowBackground);
+                EXPECT_EQ (at (413, 573), Palette::windowBackground);
+
+                if (window->notesEditor.isShowing())
+                {
+                    // The text box: its faint fill inside, its white outline at its edge.
+                    EXPECT_TRUE (WindowImages::isNear (at (52, 460), WindowImages::over (Palette::windowBackground, Palette::textDarkFaint)));
+                    EXPECT_TRUE (WindowImages::isNear (at (48, 368), juce::Colours::white, 40));
+                }
+
+                // Nothing runs into the gap before a button that lies over a label.
+                for (auto* button : { &window->dailyCheckButton, &window->downloadButton })
+                {
+                    if (! button->isShowing())
+                        continue;
+
+                    const auto gap = juce::Rectangle<int> (button->getX() - 7, button->getY() + 2, 6, button->getHeight() - 4);
+                    EXPECT_TRUE (WindowImages::inkBounds (image, Palette::windowBackground, (gap.toFloat() * scale).toNearestInt()).isEmpty())
+                        << button->text;
+                }
+            }
 }

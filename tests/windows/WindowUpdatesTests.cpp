@@ -223,6 +223,7 @@ TEST (WindowUpdates, DownloadOpensOnlyAnHttpsAddressOnTheReleaseNotesHost)
         { "a back-tick",                      "https://{host}/kestrivel-`id`.pkg",                        false },
         { "a command substitution",           "https://{host}/kestrivel-$(id).pkg",                       false },
         { "a command substitution in the query", "https://{host}/get?file=$(id)",                         false },
+        { "a back-tick in the query",         "https://{host}/get?file=`id`",                             false },
         { "a file path",                      "/tmp/kestrivel-1.3.0.pkg",                                 false },
         { "a file address",                   "file:///tmp/kestrivel-1.3.0.pkg",                          false },
         { "plain http",                       "http://{host}/kestrivel-1.3.0.pkg",                        false },
