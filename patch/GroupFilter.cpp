@@ -4,6 +4,7 @@
 #include "TesseraPlatform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Tessera
@@ -143,10 +144,32 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
     const auto* zero = workSignals[zeroSignal];
     const auto* in1 = numInputs >= 1 && inputs[0] != nullptr ? inputs[0] : zero;
     const auto* in2 = numInputs >= 2 && inputs[1] != nullptr ? inputs[1] : zero;
-    auto* out1 = numOutputs >= 1 && outputs[0] != nullptr ? outputs[0] : getScratchSignal (0);
-    auto* out2 = numOutputs >= 2 && outputs[1] != nullptr ? outputs[1] : getScratchSignal (1);
+    const auto hasOut1 = numOutputs >= 1 && outputs[0] != nullptr;
+    const auto hasOut2 = numOutputs >= 2 && outputs[1] != nullptr;
+    auto* out1 = hasOut1 ? outputs[0] : getScratchSignal (0);
+    auto* out2 = hasOut2 ? outputs[1] : getScratchSignal (1);
     auto* lowPassCutoff = workSignals[lowPassCutoffSignal];
     auto* highPassCutoff = workSignals[highPassCutoffSignal];
+
+    // Fed silence at rest, the sections would make exact zeros: only the counting is done, and
+    // only the outputs the caller asked for are written.
+    if (in1 == zero && in2 == zero && isAtRest())
+    {
+        const auto lowPass = lowPassRamp.getHeldValue();
+        const auto highPass = highPassRamp.getHeldValue();
+        lowPassMonitor.watch (*this, lowPass, frames);
+        highPassMonitor.watch (*this, highPass, frames);
+        restThrough (lowPass, highPass, frames);
+
+        if (hasOut1)
+            std::fill (out1, out1 + frames, 0.0);
+
+        if (hasOut2)
+            std::fill (out2, out2 + frames, 0.0);
+
+        sampleCounter += frames;
+        return;
+    }
 
     lowPassRamp.play (lowPassCutoff, frames, sampleCounter);
     lowPassMonitor.watch (*this, frames > 0 ? lowPassCutoff[0] : lowPassRamp.getHeldValue(), frames);
@@ -154,28 +177,104 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
     highPassRamp.play (highPassCutoff, frames, sampleCounter);
     highPassMonitor.watch (*this, frames > 0 ? highPassCutoff[0] : highPassRamp.getHeldValue(), frames);
 
-    const auto highestFrequency = highestCutoffRatio * getSampleRate();
-
-    // Each channel runs through the low-pass and then the high-pass; both stages evaluate
-    // their inputs on the same samples, so one pass over the block serves all four sections.
-    for (size_t i = 0; i < frames; ++i)
-    {
-        const auto x1 = in1[i];
-        const auto x2 = in2[i];
-
-        lowPassStage.advance (lowPassCutoff[i], qValue, highestFrequency);
-        const auto lowPassed1 = lowPassLeft.run (lowPassStage, x1);
-        const auto lowPassed2 = lowPassRight.run (lowPassStage, x2);
-
-        highPassStage.advance (highPassCutoff[i], qValue, highestFrequency);
-        out2[i] = highPassRight.run (highPassStage, lowPassed2);
-        out1[i] = highPassLeft.run (highPassStage, lowPassed1);
-    }
+    filterBlock (in1, in2, out1, out2, lowPassCutoff, highPassCutoff, frames);
 
     for (auto* section : { &lowPassLeft, &lowPassRight, &highPassRight, &highPassLeft })
         section->settle();
 
     sampleCounter += frames;
+}
+
+bool KestrivelPatch::GroupFilter::isAtRest() const noexcept
+{
+    // At a rate of 4 Hz or more every cut-off lands strictly between 0 and half the rate, so
+    // every evaluation gives finite coefficients with a b0 of at least +0, which keep silence.
+    const auto rate = getSampleRate();
+    const auto evaluationsKeepSilence = std::isfinite (rate) && rate >= 4.0;
+
+    return evaluationsKeepSilence
+        && lowPassRamp.isSteady() && highPassRamp.isSteady()
+        && lowPassStage.keepsSilence() && highPassStage.keepsSilence()
+        && lowPassLeft.isSilent() && lowPassRight.isSilent()
+        && highPassRight.isSilent() && highPassLeft.isSilent();
+}
+
+void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* in2, double* out1, double* out2,
+                                               const double* lowPassCutoff, const double* highPassCutoff,
+                                               size_t frames) noexcept
+{
+    const auto highestFrequency = highestCutoffRatio * getSampleRate();
+
+    // Both channels of a stage run side by side; each lane keeps its own arithmetic.
+    using Pair = std::array<double, 2>;
+    Pair lx1 { lowPassLeft.x1, lowPassRight.x1 }, lx2 { lowPassLeft.x2, lowPassRight.x2 };
+    Pair ly1 { lowPassLeft.y1, lowPassRight.y1 }, ly2 { lowPassLeft.y2, lowPassRight.y2 };
+    Pair hx1 { highPassLeft.x1, highPassRight.x1 }, hx2 { highPassLeft.x2, highPassRight.x2 };
+    Pair hy1 { highPassLeft.y1, highPassRight.y1 }, hy2 { highPassLeft.y2, highPassRight.y2 };
+
+    size_t i = 0;
+
+    while (i < frames)
+    {
+        // The stages evaluate their inputs at this sample; until the next evaluation of either
+        // one, the coefficients of both stay as they are.
+        lowPassStage.advance (lowPassCutoff[i], qValue, highestFrequency);
+        highPassStage.advance (highPassCutoff[i], qValue, highestFrequency);
+
+        const auto quiet = std::min ({ lowPassStage.samplesBeforeEvaluation(),
+                                       highPassStage.samplesBeforeEvaluation(),
+                                       frames - i - 1 });
+        lowPassStage.countDown (quiet);
+        highPassStage.countDown (quiet);
+
+        const auto lb0 = lowPassStage.b0, lb1 = lowPassStage.b1, lb2 = lowPassStage.b2;
+        const auto la1 = lowPassStage.a1, la2 = lowPassStage.a2;
+        const auto hb0 = highPassStage.b0, hb1 = highPassStage.b1, hb2 = highPassStage.b2;
+        const auto ha1 = highPassStage.a1, ha2 = highPassStage.a2;
+
+        for (const auto end = i + quiet + 1; i < end; ++i)
+        {
+            const Pair x { in1[i], in2[i] };
+            Pair l, h;
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                l[c] = lb0 * x[c] + lb1 * lx1[c] + lb2 * lx2[c] - (la1 * ly1[c] + la2 * ly2[c]);
+                lx2[c] = lx1[c];
+                lx1[c] = x[c];
+                ly2[c] = ly1[c];
+                ly1[c] = l[c];
+            }
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                h[c] = hb0 * l[c] + hb1 * hx1[c] + hb2 * hx2[c] - (ha1 * hy1[c] + ha2 * hy2[c]);
+                hx2[c] = hx1[c];
+                hx1[c] = l[c];
+                hy2[c] = hy1[c];
+                hy1[c] = h[c];
+            }
+
+            out2[i] = h[1];
+            out1[i] = h[0];
+        }
+    }
+
+    lowPassLeft = { lx1[0], lx2[0], ly1[0], ly2[0] };
+    lowPassRight = { lx1[1], lx2[1], ly1[1], ly2[1] };
+    highPassLeft = { hx1[0], hx2[0], hy1[0], hy2[0] };
+    highPassRight = { hx1[1], hx2[1], hy1[1], hy2[1] };
+}
+
+void KestrivelPatch::GroupFilter::restThrough (double lowPassCutoff, double highPassCutoff, size_t frames) noexcept
+{
+    const auto highestFrequency = highestCutoffRatio * getSampleRate();
+    lowPassStage.advanceBy (frames, lowPassCutoff, qValue, highestFrequency);
+    highPassStage.advanceBy (frames, highPassCutoff, qValue, highestFrequency);
+
+    // Every output would be +0, and settling turns memories of zeros of either sign into +0.
+    for (auto* section : { &lowPassLeft, &lowPassRight, &highPassRight, &highPassLeft })
+        *section = BiquadSection {};
 }
 
 //==============================================================================
@@ -235,14 +334,35 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
     forceUpdate = false;
 }
 
-double KestrivelPatch::GroupFilter::BiquadSection::run (const CoefficientStage& stage, double x) noexcept
+size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() const noexcept
 {
-    const auto y = stage.b0 * x + stage.b1 * x1 + stage.b2 * x2 - (stage.a1 * y1 + stage.a2 * y2);
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
+    // The countdown only ever holds whole numbers, so counting down by n at once lands where n
+    // single steps would; the n-th step from c evaluates when c - n is 0 or less.
+    const auto steps = std::ceil (countdown) - 1.0;
+    return steps > 0.0 ? (steps < 1.0e15 ? static_cast<size_t> (steps) : size_t (1.0e15)) : 0;
+}
+
+void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, double frequency, double q,
+                                                               double highestFrequency) noexcept
+{
+    while (samples > 0)
+    {
+        const auto quiet = std::min (samples, samplesBeforeEvaluation());
+        countDown (quiet);
+        samples -= quiet;
+
+        if (samples == 0)
+            return;
+
+        advance (frequency, q, highestFrequency);
+        --samples;
+    }
+}
+
+bool KestrivelPatch::GroupFilter::CoefficientStage::keepsSilence() const noexcept
+{
+    return std::isfinite (b0) && std::isfinite (b1) && std::isfinite (b2) && std::isfinite (a1) && std::isfinite (a2)
+        && ! std::signbit (b0);
 }
 
 void KestrivelPatch::GroupFilter::BiquadSection::settle() noexcept

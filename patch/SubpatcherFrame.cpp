@@ -51,8 +51,10 @@ void KestrivelPatch::SubpatcherFrame::process (const SampleValue* const*, size_t
 
 void KestrivelPatch::SubpatcherFrame::startBlock (size_t frames) noexcept
 {
+    // The engine's own time lies at the block's first frame.
     clock.blockSize = static_cast<int64_t> (frames);
-    syncEventTime (getEngine()->getCurrentTime());
+    clock.eventTime = getEngine()->getCurrentTime();
+    clock.sampleOffset = 0;
 }
 
 void KestrivelPatch::SubpatcherFrame::syncEventTime (MillisecondTime time) noexcept

@@ -37,6 +37,11 @@ public:
                   SampleValue* const* outputs, size_t numOutputs,
                   size_t frames) override;
 
+    /** Whether the next block, with silent inputs, would write nothing but exact zeros (+0) and
+        change nothing but this object's clock and counters. The parent may then hand it no
+        signals at all; an object that cannot tell answers false and is always run in full. */
+    virtual bool isAtRest() const noexcept  { return false; }
+
     const char* resolveTag (MessageTag) const override  { return nullptr; }
     size_t getMaxBlockSize() const override   { return clock.maxBlockSize; }
     double getSampleRate() const override     { return clock.sampleRate; }
