@@ -58,8 +58,7 @@ void KestrivelPatch::process (const SampleValue* const*, size_t,
     meters.watch (PatchMeters::smoothedFaderScope, looper.getSmoothedFaderSignal(), frames);
     meters.watch (PatchMeters::recordFlagScope, looper.getRecordFlagSignal(), frames);
 
-    faderRoad.playFaderRamp (blockSignals[faderRampSignal], frames, sampleCounter);
-    meters.watch (PatchMeters::faderRampScope, blockSignals[faderRampSignal], frames);
+    meters.watch (PatchMeters::faderRampScope, faderRoad.playFaderRamp (blockSignals[faderRampSignal], frames, sampleCounter), frames);
 
     looper.recordAndReadLoop (frames);
     meters.watch (PatchMeters::looperReadScope, looper.getLooperReadSignal(), frames);
@@ -94,8 +93,8 @@ void KestrivelPatch::process (const SampleValue* const*, size_t,
     processSubpatcher (groupTaperSlots[6], frames);
     processGroupSound (8, frames);
 
-    master.writeOutput (out1, out2, frames);
-    meters.measureOutput (out1, out2, frames);
+    const auto outputSilent = master.writeOutput (out1, out2, frames);
+    meters.measureOutput (out1, out2, frames, outputSilent);
     meters.reportOutput (frames);
 
     processSubpatcher (groupTaperSlots[7], frames);
@@ -115,19 +114,32 @@ void KestrivelPatch::processGroupSound (int group, size_t frames)
 {
     const auto index = static_cast<size_t> (group - 1);
     SampleValue* const channels[] = { master.getGroupChannel (0), master.getGroupChannel (1) };
+    auto* player = subpatchers[groupPlayerSlots[index]];
+    auto* filter = subpatchers[groupFilterSlots[index]];
 
-    if (auto* player = subpatchers[groupPlayerSlots[index]])
-        player->process (nullptr, 0, channels, 2, frames);
+    // A player at rest would only write zeros, and its filter reads the same zeros from its own
+    // silent input; a filter at rest as well would only write zeros again. Neither is then
+    // handed the group's channels, and the mix and the group's meter take the group as silence.
+    const auto playerRests = player != nullptr && player->isAtRest();
+    const auto filterRests = playerRests && filter != nullptr && filter->isAtRest();
+
+    if (player != nullptr)
+        player->process (nullptr, 0, playerRests ? nullptr : channels, playerRests ? 0 : 2, frames);
 
     // The filter works in place on its player's two channels.
-    if (auto* filter = subpatchers[groupFilterSlots[index]])
+    if (filter != nullptr)
     {
         const SampleValue* const filterInputs[] = { channels[0], channels[1] };
-        filter->process (filterInputs, 2, channels, 2, frames);
+
+        if (filterRests)
+            filter->process (nullptr, 0, nullptr, 0, frames);
+        else
+            filter->process (playerRests ? nullptr : filterInputs, playerRests ? 0 : 2, channels, 2, frames);
     }
 
-    master.mixGroup (group, frames);
-    meters.measureGroup (group, channels[0], channels[1], frames);
+    const auto silent = playerRests && (filter == nullptr || filterRests);
+    master.mixGroup (group, frames, silent);
+    meters.measureGroup (group, channels[0], channels[1], frames, silent);
 }
 
 } // namespace Tessera

@@ -119,32 +119,61 @@ void LoopRecorder::resetCycle() noexcept
 void LoopRecorder::smoothFaderTarget (size_t frames)
 {
     auto* smoothed = signals[smoothedFaderSignal];
-    auto* recordFlag = signals[recordFlagSignal];
 
     const auto slide = std::max (1.0, std::abs (faderSlideTimeMs * patch.getSampleRate() * 0.001));
     auto y = faderSmoothValue;
+    size_t i = 0;
 
-    for (size_t i = 0; i < frames; ++i)
+    smoothedSteadyFrom = frames;
+
+    // A step that leaves the value as it was leaves it there for every later step of the
+    // block: from the sample before it on, the signal holds that value.
+    for (; i < frames; ++i)
     {
-        y += (faderSmoothTarget - y) / slide;
+        const auto next = y + (faderSmoothTarget - y) / slide;
+        const auto settled = sameBits (next, y);
+        y = next;
+
+        if (settled)
+        {
+            smoothedSteadyFrom = i > 0 ? i - 1 : 0;
+            break;
+        }
+
         smoothed[i] = y;
     }
 
+    smoothedSteadyValue = y;
     faderSmoothValue = y;
 
-    // Taken once per block: a change by any of the block's events holds for all its samples,
-    // wherever in the block the event fell.
-    looperRecordFlag = patch.getFaderRoad().getLooperGateLevel();
+    if (smoothedSteadyFrom > 0 && smoothedSteadyFrom < frames)
+        std::fill (smoothed + smoothedSteadyFrom, smoothed + frames, y);
 
-    // Its scope shows half the flag.
-    std::fill (recordFlag, recordFlag + frames, looperRecordFlag * 0.5);
+    // Taken once per block: a change by any of the block's events holds for all its samples,
+    // wherever in the block the event fell. Its scope shows half the flag.
+    looperRecordFlag = patch.getFaderRoad().getLooperGateLevel();
+}
+
+SignalView LoopRecorder::getSmoothedFaderSignal() const noexcept
+{
+    return smoothedSteadyFrom == 0 ? SignalView::holding (smoothedSteadyValue) : SignalView::of (signals[smoothedFaderSignal]);
+}
+
+SignalView LoopRecorder::getLooperReadSignal() const noexcept
+{
+    return readOutSteadyFrom == 0 ? SignalView::holding (readOutSteadyValue) : SignalView::of (signals[looperReadSignal]);
 }
 
 void LoopRecorder::recordAndReadLoop (size_t frames)
 {
+    followLoopPositions (frames);
+    writeAndReadLoop (frames);
+}
+
+void LoopRecorder::followLoopPositions (size_t frames)
+{
     const auto& transport = patch.getTransport();
     const auto sampleRate = patch.getSampleRate();
-    const auto* smoothed = signals[smoothedFaderSignal];
     const auto* transportStateSignal = transport.getTransportStateSignal();
 
     // Until the read step, the read-out signal carries each sample's loop position.
@@ -165,13 +194,27 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
     // one position instead of the per-sample counting running away.
     auto following = barBeats > 0.0 && tempo > 0.0 && std::isfinite (barBeats) && std::isfinite (tempo);
 
+    // With the transport stopped for the whole block the bar phase only holds, and the phase
+    // it would count from matters only in whether it is a number.
+    const auto stoppedThroughout = std::all_of (transportStateSignal, transportStateSignal + frames,
+                                                [] (double state) { return state == 0.0; });
+
     if (following)
     {
-        phase = std::fmod (transport.getBeatTimeAtTime (patch.getEventTime()), barBeats);
-        countdown = roundHalfAwayFromZero ((barBeats - phase) * 60.0 * sampleRate / tempo);
-        period = roundHalfAwayFromZero (60.0 * barBeats * sampleRate / tempo);
-        increment = tempo / 60.0 / sampleRate;
-        following = std::isfinite (phase);
+        const auto beat = transport.getBeatTimeAtTime (patch.getEventTime());
+
+        if (stoppedThroughout)
+        {
+            following = std::isfinite (beat);
+        }
+        else
+        {
+            phase = std::fmod (beat, barBeats);
+            countdown = roundHalfAwayFromZero ((barBeats - phase) * 60.0 * sampleRate / tempo);
+            period = roundHalfAwayFromZero (60.0 * barBeats * sampleRate / tempo);
+            increment = tempo / 60.0 / sampleRate;
+            following = std::isfinite (phase);
+        }
     }
 
     if (frames > 0)
@@ -182,8 +225,12 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
         cycleRateMarker = cycleBars;
     }
 
+    positionSteadyFrom = frames;
+
     for (size_t i = 0; i < frames; ++i)
     {
+        const auto phaseBefore = cyclePhase;
+        const auto memoryBefore = cycleInputMemory;
         auto barPhase = 0.0;
 
         if (following)
@@ -224,8 +271,30 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
 
         cycleInputMemory = barPhase;
 
-        positions[i] = std::trunc (patchModulo (cyclePhase, loopLength) * cyclePositions);
+        const auto position = std::trunc (patchModulo (cyclePhase, loopLength) * cyclePositions);
+
+        // While the bar phase holds, a sample that leaves the cycle where it was leaves every
+        // later sample of the block there too, at the same position.
+        if (stoppedThroughout && sameBits (cyclePhase, phaseBefore) && sameBits (cycleInputMemory, memoryBefore))
+        {
+            positionSteadyFrom = i;
+            positionSteadyValue = position;
+            break;
+        }
+
+        positions[i] = position;
     }
+}
+
+void LoopRecorder::writeAndReadLoop (size_t frames)
+{
+    auto* positions = signals[looperReadSignal];
+    const auto* smoothed = signals[smoothedFaderSignal];
+    const auto positionAt = [&] (size_t i) { return i < positionSteadyFrom ? positions[i] : positionSteadyValue; };
+    const auto smoothedAt = [&] (size_t i) { return i < smoothedSteadyFrom ? smoothed[i] : smoothedSteadyValue; };
+
+    // From here on every sample writes the same value to the same position.
+    const auto steadyFrom = std::max (positionSteadyFrom, smoothedSteadyFrom);
 
     // Record or keep: with the flag at 1 the stored value is written back unchanged.
     if (auto* writer = looperWriteView.get(); writer != nullptr && writer->cachedChannels != 0 && writer->cachedData != nullptr)
@@ -236,19 +305,29 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
 
         for (size_t i = 0; i < frames; ++i)
         {
-            const auto p = positions[i];
+            const auto p = positionAt (i);
 
             if (! (p >= 0.0 && p < frameCount))
+            {
+                if (i >= steadyFrom)
+                    break;
+
                 continue;
+            }
 
             auto& stored = data[static_cast<uint64_t> (p) * writer->cachedChannels];
-            auto v = smoothed[i];
+            auto v = smoothedAt (i);
 
             if (k != 0.0)
                 v = v + k * (stored - v);
 
+            const auto unchanged = sameBits (v, stored);
             stored = v;
             writer->dataRef->touched = true;
+
+            // The same write, repeated, changes nothing more.
+            if (unchanged && i >= steadyFrom)
+                break;
         }
     }
 
@@ -258,11 +337,22 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
     const auto readable = reader != nullptr && reader->cachedSize != 0 && reader->cachedChannels != 0 && reader->cachedData != nullptr;
     const auto readFrames = readable ? static_cast<double> (reader->cachedSize) : 0.0;
 
-    for (size_t i = 0; i < frames; ++i)
+    const auto read = [&] (double p)
     {
-        const auto p = positions[i];
-        positions[i] = readable && p >= 0.0 && p < readFrames ? reader->cachedData[static_cast<uint64_t> (p) * reader->cachedChannels]
-                                                              : 0.0;
+        return readable && p >= 0.0 && p < readFrames ? reader->cachedData[static_cast<uint64_t> (p) * reader->cachedChannels] : 0.0;
+    };
+
+    for (size_t i = 0; i < positionSteadyFrom; ++i)
+        positions[i] = read (positions[i]);
+
+    readOutSteadyFrom = positionSteadyFrom;
+
+    if (positionSteadyFrom < frames)
+    {
+        readOutSteadyValue = read (positionSteadyValue);
+
+        if (positionSteadyFrom > 0)
+            std::fill (positions + positionSteadyFrom, positions + frames, readOutSteadyValue);
     }
 }
 
@@ -270,16 +360,19 @@ void LoopRecorder::sampleLoopReadOut (size_t frames)
 {
     const auto sampleRate = patch.getSampleRate();
     const auto eventTime = patch.getEventTime();
-    const auto* readOut = signals[looperReadSignal];
+    const auto readOut = getLooperReadSignal();
     const auto step = looperSampleIntervalMs * sampleRate * 0.001;
     const auto nextBlockTime = eventTime + static_cast<double> (frames) * 1000.0 / sampleRate;
+    const auto counter = static_cast<double> (looperCaptureCounter);
 
-    // A step that is not a positive number would take a sample at every audio sample from now on.
-    if (step > 0.0)
+    // A step that is not a positive number would take a sample at every audio sample from now
+    // on. The sample counts only grow through the block, so when its last sample is not due
+    // yet, none is.
+    if (step > 0.0 && frames > 0 && counter + static_cast<double> (frames - 1) >= nextLooperCapture)
     {
         for (size_t i = 0; i < frames; ++i)
         {
-            if (static_cast<double> (looperCaptureCounter) + static_cast<double> (i) >= nextLooperCapture)
+            if (counter + static_cast<double> (i) >= nextLooperCapture)
             {
                 patch.getEngine()->scheduleClockEventWithValue (&patch, looperSampleClock, nextBlockTime, readOut[i]);
                 nextLooperCapture += step;

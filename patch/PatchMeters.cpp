@@ -64,20 +64,27 @@ void PatchMeters::setUpMeters (bool force, bool changed)
 }
 
 //==============================================================================
-void PatchMeters::watch (Scope scope, const double* signal, size_t frames)
+void PatchMeters::watch (Scope scope, const SignalView& signal, size_t frames)
 {
     signalScopes[scope].watch (patch, signal, frames);
 }
 
-void PatchMeters::measureGroup (int group, const double* a, const double* b, size_t frames) noexcept
+void PatchMeters::measureGroup (int group, const double* a, const double* b, size_t frames, bool silent) noexcept
 {
     const auto index = static_cast<size_t> (group - 1);
-    peakMeters[index].measure (a, b, groupMixWeights[index], frames);
+
+    if (! silent)
+        peakMeters[index].measure (a, b, groupMixWeights[index], frames);
+    else if (frames > 0)
+        peakMeters[index].take (0.0, 0.0, groupMixWeights[index]);
 }
 
-void PatchMeters::measureOutput (const double* a, const double* b, size_t frames) noexcept
+void PatchMeters::measureOutput (const double* a, const double* b, size_t frames, bool silent) noexcept
 {
-    peakMeters[outputMeter].measure (a, b, outputMixWeight, frames);
+    if (! silent)
+        peakMeters[outputMeter].measure (a, b, outputMixWeight, frames);
+    else if (frames > 0)
+        peakMeters[outputMeter].take (0.0, 0.0, outputMixWeight);
 }
 
 void PatchMeters::reportGroups (int firstGroup, int lastGroup, size_t frames)
@@ -134,7 +141,12 @@ void PatchMeters::PeakMeter::setUp (double rate) noexcept
 void PatchMeters::PeakMeter::measure (const double* a, const double* b, double weight, size_t frames) noexcept
 {
     for (size_t i = 0; i < frames; ++i)
-        peak = std::max (peak, std::abs (weightedMean (a[i], b[i], weight)));
+        take (a[i], b[i], weight);
+}
+
+void PatchMeters::PeakMeter::take (double a, double b, double weight) noexcept
+{
+    peak = std::max (peak, std::abs (weightedMean (a, b, weight)));
 }
 
 void PatchMeters::PeakMeter::report (KestrivelPatch& patch, size_t frames)
@@ -171,22 +183,29 @@ void PatchMeters::SignalScope::setUp (KestrivelPatch& patch)
     setUpDone = true;
 }
 
-void PatchMeters::SignalScope::watch (KestrivelPatch& patch, const double* signal, size_t frames)
+void PatchMeters::SignalScope::watch (KestrivelPatch& patch, const SignalView& signal, size_t frames)
 {
     if (mode != 1.0)
         return;
 
-    for (size_t i = 0; i < frames; ++i)
+    size_t i = 0;
+
+    while (i < frames)
     {
-        const auto x = signal[i];
-        const auto magnitude = std::abs (x);
+        // The samples up to the next report; the countdown reaches 0 at the last of them.
+        const auto due = countdown > 1 ? static_cast<uint64_t> (countdown) : uint64_t (1);
+        const auto end = due < frames - i ? i + static_cast<size_t> (due) : frames;
 
-        if (magnitude > runningPeak)
-            sign = x < 0.0 ? -1.0 : 1.0;
+        if (signal.constant)
+            take (signal.value);
+        else
+            for (auto j = i; j < end; ++j)
+                take (signal.samples[j]);
 
-        runningPeak = std::max (runningPeak, magnitude);
+        countdown -= static_cast<int64_t> (end - i);
+        i = end;
 
-        if (--countdown > 0)
+        if (countdown > 0)
             continue;
 
         countdown = scopeInterval;
@@ -199,6 +218,16 @@ void PatchMeters::SignalScope::watch (KestrivelPatch& patch, const double* signa
             values.clear();
         }
     }
+}
+
+void PatchMeters::SignalScope::take (double x) noexcept
+{
+    const auto magnitude = std::abs (x);
+
+    if (magnitude > runningPeak)
+        sign = x < 0.0 ? -1.0 : 1.0;
+
+    runningPeak = std::max (runningPeak, magnitude);
 }
 
 } // namespace Tessera

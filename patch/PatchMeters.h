@@ -41,11 +41,12 @@ public:
     //==============================================================================
     // The block steps
 
-    void watch (Scope scope, const double* signal, size_t frames);
+    void watch (Scope scope, const SignalView& signal, size_t frames);
 
-    /** A meter takes the largest magnitude of the weighted mean of two channels. */
-    void measureGroup (int group, const double* a, const double* b, size_t frames) noexcept;
-    void measureOutput (const double* a, const double* b, size_t frames) noexcept;
+    /** A meter takes the largest magnitude of the weighted mean of two channels; channels known
+        to be exact zeros (+0) throughout are not read. */
+    void measureGroup (int group, const double* a, const double* b, size_t frames, bool silent) noexcept;
+    void measureOutput (const double* a, const double* b, size_t frames, bool silent) noexcept;
 
     /** Every 50 ms a meter reports its peak and schedules its level clock for the next block. */
     void reportGroups (int firstGroup, int lastGroup, size_t frames);
@@ -63,6 +64,10 @@ private:
     {
         void setUp (double rate) noexcept;
         void measure (const double* a, const double* b, double weight, size_t frames) noexcept;
+
+        /** One sample's reading. Taking the same reading twice changes nothing, so a block of
+            silence is taken as one sample of it. */
+        void take (double a, double b, double weight) noexcept;
         void report (KestrivelPatch& patch, size_t frames);
 
         MessageTag objectId = 0;
@@ -77,7 +82,11 @@ private:
     struct SignalScope
     {
         void setUp (KestrivelPatch& patch);
-        void watch (KestrivelPatch& patch, const double* signal, size_t frames);
+        void watch (KestrivelPatch& patch, const SignalView& signal, size_t frames);
+
+        /** One sample's step towards the running peak. Taking the same sample twice changes
+            nothing, so a value held until the next report is taken once. */
+        void take (double x) noexcept;
 
         MessageTag objectId = 0;
         double mode = 0.0;
