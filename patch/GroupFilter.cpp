@@ -4,7 +4,6 @@
 #include "TesseraPlatform.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace Tessera
@@ -73,6 +72,7 @@ void KestrivelPatch::GroupFilter::initialize()
     reportList.reserve (1);
     sampleCounter = 0;
     setUpDone = false;
+    updateSilentMemory();
 }
 
 void KestrivelPatch::GroupFilter::startUp()
@@ -133,14 +133,13 @@ void KestrivelPatch::GroupFilter::prepareToProcess (double newSampleRate, size_t
     highPassLeft = BiquadSection {};
 
     setUpDone = true;
+    updateSilentMemory();
 }
 
 void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, size_t numInputs,
                                            SampleValue* const* outputs, size_t numOutputs,
                                            size_t frames)
 {
-    startBlock (frames);
-
     const auto* zero = workSignals[zeroSignal];
     const auto* in1 = numInputs >= 1 && inputs[0] != nullptr ? inputs[0] : zero;
     const auto* in2 = numInputs >= 2 && inputs[1] != nullptr ? inputs[1] : zero;
@@ -151,25 +150,20 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
     auto* lowPassCutoff = workSignals[lowPassCutoffSignal];
     auto* highPassCutoff = workSignals[highPassCutoffSignal];
 
-    // Fed silence at rest, the sections would make exact zeros: only the counting is done, and
-    // only the outputs the caller asked for are written.
-    if (in1 == zero && in2 == zero && isAtRest())
+    // Fed silence at rest, the sections would make exact zeros: only the outputs the caller
+    // asked for are written.
+    if (in1 == zero && in2 == zero && restThrough (frames))
     {
-        const auto lowPass = lowPassRamp.getHeldValue();
-        const auto highPass = highPassRamp.getHeldValue();
-        lowPassMonitor.watch (*this, lowPass, frames);
-        highPassMonitor.watch (*this, highPass, frames);
-        restThrough (lowPass, highPass, frames);
-
         if (hasOut1)
             std::fill (out1, out1 + frames, 0.0);
 
         if (hasOut2)
             std::fill (out2, out2 + frames, 0.0);
 
-        sampleCounter += frames;
         return;
     }
+
+    startBlock (frames);
 
     lowPassRamp.play (lowPassCutoff, frames, sampleCounter);
     lowPassMonitor.watch (*this, frames > 0 ? lowPassCutoff[0] : lowPassRamp.getHeldValue(), frames);
@@ -182,21 +176,26 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
     for (auto* section : { &lowPassLeft, &lowPassRight, &highPassRight, &highPassLeft })
         section->settle();
 
+    updateSilentMemory();
     sampleCounter += frames;
 }
 
 bool KestrivelPatch::GroupFilter::isAtRest() const noexcept
+{
+    return silentMemory && lowPassRamp.isSteady() && highPassRamp.isSteady();
+}
+
+void KestrivelPatch::GroupFilter::updateSilentMemory() noexcept
 {
     // At a rate of 4 Hz or more every cut-off lands strictly between 0 and half the rate, so
     // every evaluation gives finite coefficients with a b0 of at least +0, which keep silence.
     const auto rate = getSampleRate();
     const auto evaluationsKeepSilence = std::isfinite (rate) && rate >= 4.0;
 
-    return evaluationsKeepSilence
-        && lowPassRamp.isSteady() && highPassRamp.isSteady()
-        && lowPassStage.keepsSilence() && highPassStage.keepsSilence()
-        && lowPassLeft.isSilent() && lowPassRight.isSilent()
-        && highPassRight.isSilent() && highPassLeft.isSilent();
+    silentMemory = evaluationsKeepSilence
+                && lowPassStage.keepsSilence() && highPassStage.keepsSilence()
+                && lowPassLeft.isSilent() && lowPassRight.isSilent()
+                && highPassRight.isSilent() && highPassLeft.isSilent();
 }
 
 void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* in2, double* out1, double* out2,
@@ -205,12 +204,11 @@ void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* 
 {
     const auto highestFrequency = highestCutoffRatio * getSampleRate();
 
-    // Both channels of a stage run side by side; each lane keeps its own arithmetic.
-    using Pair = std::array<double, 2>;
-    Pair lx1 { lowPassLeft.x1, lowPassRight.x1 }, lx2 { lowPassLeft.x2, lowPassRight.x2 };
-    Pair ly1 { lowPassLeft.y1, lowPassRight.y1 }, ly2 { lowPassLeft.y2, lowPassRight.y2 };
-    Pair hx1 { highPassLeft.x1, highPassRight.x1 }, hx2 { highPassLeft.x2, highPassRight.x2 };
-    Pair hy1 { highPassLeft.y1, highPassRight.y1 }, hy2 { highPassLeft.y2, highPassRight.y2 };
+    // Both channels of a stage run side by side, each lane with its own arithmetic.
+    DoublePair lx1 { lowPassLeft.x1, lowPassRight.x1 }, lx2 { lowPassLeft.x2, lowPassRight.x2 };
+    DoublePair ly1 { lowPassLeft.y1, lowPassRight.y1 }, ly2 { lowPassLeft.y2, lowPassRight.y2 };
+    DoublePair hx1 { highPassLeft.x1, highPassRight.x1 }, hx2 { highPassLeft.x2, highPassRight.x2 };
+    DoublePair hy1 { highPassLeft.y1, highPassRight.y1 }, hy2 { highPassLeft.y2, highPassRight.y2 };
 
     size_t i = 0;
 
@@ -227,33 +225,26 @@ void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* 
         lowPassStage.countDown (quiet);
         highPassStage.countDown (quiet);
 
-        const auto lb0 = lowPassStage.b0, lb1 = lowPassStage.b1, lb2 = lowPassStage.b2;
-        const auto la1 = lowPassStage.a1, la2 = lowPassStage.a2;
-        const auto hb0 = highPassStage.b0, hb1 = highPassStage.b1, hb2 = highPassStage.b2;
-        const auto ha1 = highPassStage.a1, ha2 = highPassStage.a2;
+        const auto lb0 = bothLanes (lowPassStage.b0), lb1 = bothLanes (lowPassStage.b1), lb2 = bothLanes (lowPassStage.b2);
+        const auto la1 = bothLanes (lowPassStage.a1), la2 = bothLanes (lowPassStage.a2);
+        const auto hb0 = bothLanes (highPassStage.b0), hb1 = bothLanes (highPassStage.b1), hb2 = bothLanes (highPassStage.b2);
+        const auto ha1 = bothLanes (highPassStage.a1), ha2 = bothLanes (highPassStage.a2);
 
         for (const auto end = i + quiet + 1; i < end; ++i)
         {
-            const Pair x { in1[i], in2[i] };
-            Pair l, h;
+            const DoublePair x { in1[i], in2[i] };
 
-            for (size_t c = 0; c < 2; ++c)
-            {
-                l[c] = lb0 * x[c] + lb1 * lx1[c] + lb2 * lx2[c] - (la1 * ly1[c] + la2 * ly2[c]);
-                lx2[c] = lx1[c];
-                lx1[c] = x[c];
-                ly2[c] = ly1[c];
-                ly1[c] = l[c];
-            }
+            const auto l = lb0 * x + lb1 * lx1 + lb2 * lx2 - (la1 * ly1 + la2 * ly2);
+            lx2 = lx1;
+            lx1 = x;
+            ly2 = ly1;
+            ly1 = l;
 
-            for (size_t c = 0; c < 2; ++c)
-            {
-                h[c] = hb0 * l[c] + hb1 * hx1[c] + hb2 * hx2[c] - (ha1 * hy1[c] + ha2 * hy2[c]);
-                hx2[c] = hx1[c];
-                hx1[c] = l[c];
-                hy2[c] = hy1[c];
-                hy1[c] = h[c];
-            }
+            const auto h = hb0 * l + hb1 * hx1 + hb2 * hx2 - (ha1 * hy1 + ha2 * hy2);
+            hx2 = hx1;
+            hx1 = l;
+            hy2 = hy1;
+            hy1 = h;
 
             out2[i] = h[1];
             out1[i] = h[0];
@@ -266,15 +257,30 @@ void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* 
     highPassRight = { hx1[1], hx2[1], hy1[1], hy2[1] };
 }
 
-void KestrivelPatch::GroupFilter::restThrough (double lowPassCutoff, double highPassCutoff, size_t frames) noexcept
+bool KestrivelPatch::GroupFilter::restThrough (size_t frames)
 {
+    if (! isAtRest())
+        return false;
+
+    startBlock (frames);
+
+    const auto lowPass = lowPassRamp.getHeldValue();
+    const auto highPass = highPassRamp.getHeldValue();
+    lowPassMonitor.watch (*this, lowPass, frames);
+    highPassMonitor.watch (*this, highPass, frames);
+
     const auto highestFrequency = highestCutoffRatio * getSampleRate();
-    lowPassStage.advanceBy (frames, lowPassCutoff, qValue, highestFrequency);
-    highPassStage.advanceBy (frames, highPassCutoff, qValue, highestFrequency);
+    lowPassStage.advanceBy (frames, lowPass, qValue, highestFrequency);
+    highPassStage.advanceBy (frames, highPass, qValue, highestFrequency);
 
     // Every output would be +0, and settling turns memories of zeros of either sign into +0.
     for (auto* section : { &lowPassLeft, &lowPassRight, &highPassRight, &highPassLeft })
         *section = BiquadSection {};
+
+    // At a rate that keeps silence every evaluation of the stages keeps it, so the memory
+    // still does.
+    sampleCounter += frames;
+    return true;
 }
 
 //==============================================================================
@@ -336,10 +342,10 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
 
 size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() const noexcept
 {
-    // The countdown only ever holds whole numbers, so counting down by n at once lands where n
-    // single steps would; the n-th step from c evaluates when c - n is 0 or less.
-    const auto steps = std::ceil (countdown) - 1.0;
-    return steps > 0.0 ? (steps < 1.0e15 ? static_cast<size_t> (steps) : size_t (1.0e15)) : 0;
+    // The countdown only ever holds whole numbers (block sizes, counted down by 1), so counting
+    // down by n at once lands where n single steps would; the n-th step from c evaluates when
+    // c - n is 0 or less.
+    return countdown > 1.0 ? static_cast<size_t> (std::min (countdown, 1.0e15) - 1.0) : 0;
 }
 
 void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, double frequency, double q,
@@ -347,6 +353,12 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, d
 {
     while (samples > 0)
     {
+        if (countdown - static_cast<double> (samples) > 0.0)
+        {
+            countDown (samples);
+            return;
+        }
+
         const auto quiet = std::min (samples, samplesBeforeEvaluation());
         countDown (quiet);
         samples -= quiet;

@@ -34,7 +34,9 @@ public:
     /** At rest while every section's memory is an exact zero and both cut-offs hold still: fed
         silence, it then only counts its stages and monitors on. A memory that is not a number
         is never at rest. */
-    bool isAtRest() const noexcept override;
+    bool isAtRest() const noexcept;
+
+    bool restThrough (size_t frames) override;
 
     void processClockEvent (MillisecondTime time, ClockId clockIndex, bool hasValue, ParameterValue value) override;
     void processNumberMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, ParameterValue number) override;
@@ -138,14 +140,18 @@ private:
 
     CutoffMonitor* findMonitor (MessageTag objectId) noexcept;
 
+    /** Takes down whether the sections' memories and the stages keep silence; they change only
+        when a block runs or the stages are set up. */
+    void updateSilentMemory() noexcept;
+
     /** Both stages and all four sections over the block, in runs between the stages'
         evaluations, in which the coefficients stay the same. */
     void filterBlock (const double* in1, const double* in2, double* out1, double* out2,
                       const double* lowPassCutoff, const double* highPassCutoff, size_t frames) noexcept;
 
-    /** A block fed silence while at rest: the stages count on as they would, and the sections
-        end where running them and settling would leave them, at +0. */
-    void restThrough (double lowPassCutoff, double highPassCutoff, size_t frames) noexcept;
+    /** A block fed silence while at rest: the monitors and stages count on as they would, and
+        the sections end where running them and settling would leave them, at +0. */
+    void countThroughSilence (size_t frames);
 
     // High-pass side: the value as it comes, clipped, scaled onto the cut-off
     double highPassClipLow = 0.0;
@@ -175,6 +181,7 @@ private:
     uint64_t sampleCounter = 0;
 
     bool setUpDone = false;
+    bool silentMemory = false;
 
     // The one-value lists the control inlet and the monitors hand on.
     list rampInput;

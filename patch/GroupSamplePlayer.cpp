@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Tessera
 {
@@ -53,12 +54,15 @@ namespace
     {
     public:
         CubicRead (const float* samplesToRead, uint64_t channelStride, double position, uint64_t frames) noexcept
+            : CubicRead (samplesToRead, channelStride, static_cast<uint64_t> (std::trunc (position)),
+                         position - std::trunc (position), frames)
+        {
+        }
+
+        /** For a position inside the buffer, given as its whole frame and the fraction beyond. */
+        CubicRead (const float* samplesToRead, uint64_t channelStride, uint64_t first, double x, uint64_t frames) noexcept
             : samples (samplesToRead), stride (channelStride)
         {
-            const auto whole = std::trunc (position);
-            const auto x = position - whole;
-            const auto first = static_cast<uint64_t> (whole);
-
             w0 = -0.1666667 * ((2.0 - x) * (1.0 - x)) * x;
             w1 = 0.5 * (1.0 + x) * ((2.0 - x) * (1.0 - x));
             w2 = 0.5 * (x * (1.0 + x)) * (2.0 - x);
@@ -77,6 +81,21 @@ namespace
             const auto s3 = static_cast<double> (samples[frameStart[3] + c]);
 
             return s3 * w3 + (s2 * w2 + (s0 * w0 + s1 * w1));
+        }
+
+        /** The first two channels at once, each lane exactly as channel() reads it. */
+        DoublePair firstTwoChannels() const noexcept
+        {
+            DoublePair s[4];
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                FloatPair frame;
+                std::memcpy (&frame, samples + frameStart[k], sizeof (frame));
+                s[k] = __builtin_convertvector (frame, DoublePair);
+            }
+
+            return s[3] * bothLanes (w3) + (s[2] * bothLanes (w2) + (s[0] * bothLanes (w0) + s[1] * bothLanes (w1)));
         }
 
     private:
@@ -158,36 +177,24 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
                                                  SampleValue* const* outputs, size_t numOutputs,
                                                  size_t frames)
 {
-    startBlock (frames);
-
     const auto hasOut1 = numOutputs >= 1 && outputs[0] != nullptr;
     const auto hasOut2 = numOutputs >= 2 && outputs[1] != nullptr;
     auto* out1 = hasOut1 ? outputs[0] : getScratchSignal (0);
     auto* out2 = hasOut2 ? outputs[1] : getScratchSignal (1);
 
-    // At rest every sample of the block would be an exact zero: the declickers take the state
-    // that silence leaves them in, and only the outputs the caller asked for are written.
-    if (isAtRest())
+    // At rest only the outputs the caller asked for are written, with the zeros of silence.
+    if (restThrough (frames))
     {
-        if (frames > 0)
-        {
-            for (auto& declicker : declickers)
-            {
-                declicker.lastOutput = 0.0;
-                declicker.previousStep = 0.0;
-                declicker.previousPosition = 0.0;
-            }
-        }
-
         if (hasOut1)
             std::fill (out1, out1 + frames, 0.0);
 
         if (hasOut2)
             std::fill (out2, out2 + frames, 0.0);
 
-        sampleCounter += frames;
         return;
     }
+
+    startBlock (frames);
 
     auto* channel1 = workSignals[channelSignal1];
     auto* channel2 = workSignals[channelSignal2];
@@ -228,6 +235,29 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
     applyGain (secondOutputRamp, secondOutputRampClock, channel2, out2);
 
     sampleCounter += frames;
+}
+
+bool KestrivelPatch::GroupSamplePlayer::restThrough (size_t frames)
+{
+    if (! isAtRest())
+        return false;
+
+    startBlock (frames);
+
+    // Every sample would be an exact zero at a still position: the declickers take the state
+    // that leaves them in.
+    if (frames > 0)
+    {
+        for (auto& declicker : declickers)
+        {
+            declicker.lastOutput = 0.0;
+            declicker.previousStep = 0.0;
+            declicker.previousPosition = 0.0;
+        }
+    }
+
+    sampleCounter += frames;
+    return true;
 }
 
 bool KestrivelPatch::GroupSamplePlayer::isAtRest() const noexcept
@@ -394,9 +424,21 @@ size_t KestrivelPatch::GroupSamplePlayer::readRun (size_t first, size_t end, dou
         }
         else
         {
-            const CubicRead read (samples, stride, position, bufferFrames);
-            channel1[i] = read.channel (0);
-            channel2[i] = channelsRead > 1 ? read.channel (1) : 0.0;
+            // Inside the buffer the position's whole part is its conversion to an integer.
+            const auto whole = static_cast<uint64_t> (static_cast<int64_t> (position));
+            const CubicRead read (samples, stride, whole, position - static_cast<double> (whole), bufferFrames);
+
+            if constexpr (channelsRead > 1)
+            {
+                const auto both = read.firstTwoChannels();
+                channel1[i] = both[0];
+                channel2[i] = both[1];
+            }
+            else
+            {
+                channel1[i] = read.channel (0);
+                channel2[i] = 0.0;
+            }
         }
 
         positionSignal[i] = position / length;

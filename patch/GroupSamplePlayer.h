@@ -33,7 +33,9 @@ public:
 
     /** At rest while the voice has nothing to play, both declickers have settled and both gain
         ramps hold still at gains that keep silence: the next block is then exact zeros. */
-    bool isAtRest() const noexcept override;
+    bool isAtRest() const noexcept;
+
+    bool restThrough (size_t frames) override;
 
     //==============================================================================
     // Inlets, run by the parent at its own event time

@@ -117,27 +117,29 @@ void KestrivelPatch::processGroupSound (int group, size_t frames)
     auto* player = subpatchers[groupPlayerSlots[index]];
     auto* filter = subpatchers[groupFilterSlots[index]];
 
-    // A player at rest would only write zeros, and its filter reads the same zeros from its own
-    // silent input; a filter at rest as well would only write zeros again. Neither is then
-    // handed the group's channels, and the mix and the group's meter take the group as silence.
-    const auto playerRests = player != nullptr && player->isAtRest();
-    const auto filterRests = playerRests && filter != nullptr && filter->isAtRest();
+    // A player at rest would only write zeros, and its filter then reads the same zeros from
+    // its own silent input; a filter at rest as well would only write zeros again. Such a group
+    // is handed no signals, and the mix and the group's meter take it as silence.
+    const auto playerRested = player != nullptr && player->restThrough (frames);
 
-    if (player != nullptr)
-        player->process (nullptr, 0, playerRests ? nullptr : channels, playerRests ? 0 : 2, frames);
+    if (player != nullptr && ! playerRested)
+        player->process (nullptr, 0, channels, 2, frames);
+
+    auto silent = playerRested && filter == nullptr;
 
     // The filter works in place on its player's two channels.
     if (filter != nullptr)
     {
         const SampleValue* const filterInputs[] = { channels[0], channels[1] };
 
-        if (filterRests)
-            filter->process (nullptr, 0, nullptr, 0, frames);
+        if (! playerRested)
+            filter->process (filterInputs, 2, channels, 2, frames);
+        else if (filter->restThrough (frames))
+            silent = true;
         else
-            filter->process (playerRests ? nullptr : filterInputs, playerRests ? 0 : 2, channels, 2, frames);
+            filter->process (nullptr, 0, channels, 2, frames);
     }
 
-    const auto silent = playerRests && (filter == nullptr || filterRests);
     master.mixGroup (group, frames, silent);
     meters.measureGroup (group, channels[0], channels[1], frames, silent);
 }

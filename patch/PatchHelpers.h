@@ -104,6 +104,15 @@ struct SignalView
     double value = 0.0;
 };
 
+/** Two doubles worked on side by side, such as a left and a right channel: every operation
+    acts on each lane on its own, with the rounding it would have alone. */
+using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
+
+/** Two floats side by side, as a stereo frame of a kit buffer holds them. */
+using FloatPair = float __attribute__ ((vector_size (2 * sizeof (float))));
+
+inline DoublePair bothLanes (double x) noexcept  { return DoublePair { x, x }; }
+
 /** Whether two numbers are the same to the last bit (so a zero's sign counts, and a number that
     is not a number equals itself). */
 inline bool sameBits (double a, double b) noexcept

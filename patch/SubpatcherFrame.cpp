@@ -49,6 +49,11 @@ void KestrivelPatch::SubpatcherFrame::process (const SampleValue* const*, size_t
     startBlock (frames);
 }
 
+bool KestrivelPatch::SubpatcherFrame::restThrough (size_t)
+{
+    return false;
+}
+
 void KestrivelPatch::SubpatcherFrame::startBlock (size_t frames) noexcept
 {
     // The engine's own time lies at the block's first frame.

@@ -37,10 +37,11 @@ public:
                   SampleValue* const* outputs, size_t numOutputs,
                   size_t frames) override;
 
-    /** Whether the next block, with silent inputs, would write nothing but exact zeros (+0) and
-        change nothing but this object's clock and counters. The parent may then hand it no
-        signals at all; an object that cannot tell answers false and is always run in full. */
-    virtual bool isAtRest() const noexcept  { return false; }
+    /** Runs the next block as silent inputs would run it, when that is sure to make nothing but
+        exact zeros (+0) and to change nothing but this object's clock and counters: then answers
+        true, having read and written no signal. Otherwise answers false having done nothing,
+        and the block must be processed; an object that cannot tell always answers false. */
+    virtual bool restThrough (size_t frames);
 
     const char* resolveTag (MessageTag) const override  { return nullptr; }
     size_t getMaxBlockSize() const override   { return clock.maxBlockSize; }
