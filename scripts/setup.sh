@@ -19,6 +19,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
     fonts-dejavu-core xvfb xauth
     liblilv-dev lilv-utils lv2-dev
+    # the drum sampler that bench/compare-peer.sh measures the plug-in against
+    avldrums.lv2
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
