@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace Tessera
 {
 
@@ -47,6 +51,58 @@ namespace
         target.push (value);
     }
 
+    /** The Lagrange weights of the 4-point read for the fraction x beyond its second frame. The
+        constant is -0.1666667 as the read has always used it, not exactly -1/6. */
+    struct CubicWeights
+    {
+        explicit CubicWeights (double x) noexcept
+            : w0 (-0.1666667 * ((2.0 - x) * (1.0 - x)) * x),
+              w1 (0.5 * (1.0 + x) * ((2.0 - x) * (1.0 - x))),
+              w2 (0.5 * (x * (1.0 + x)) * (2.0 - x)),
+              w3 ((1.0 - x) * (x * (1.0 + x) * -0.1666667))
+        {
+        }
+
+        double apply (double s0, double s1, double s2, double s3) const noexcept
+        {
+            return s3 * w3 + (s2 * w2 + (s0 * w0 + s1 * w1));
+        }
+
+        /** Both lanes at once, each exactly as apply() works it. */
+        DoublePair apply (DoublePair s0, DoublePair s1, DoublePair s2, DoublePair s3) const noexcept
+        {
+            return s3 * bothLanes (w3) + (s2 * bothLanes (w2) + (s0 * bothLanes (w0) + s1 * bothLanes (w1)));
+        }
+
+        double w0, w1, w2, w3;
+    };
+
+    /** Both channels of four stereo frames that follow one another in the buffer, read as two
+        runs of four floats. */
+    DoublePair readStereoRun (const float* firstFrame, const CubicWeights& weights) noexcept
+    {
+       #if defined (__SSE2__)
+        // One conversion turns a frame's two floats into two doubles.
+        const auto frames01 = _mm_loadu_ps (firstFrame);
+        const auto frames23 = _mm_loadu_ps (firstFrame + 4);
+
+        return weights.apply (DoublePair (_mm_cvtps_pd (frames01)),
+                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames01, frames01))),
+                              DoublePair (_mm_cvtps_pd (frames23)),
+                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames23, frames23))));
+       #else
+        using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
+        FloatQuad frames01, frames23;
+        std::memcpy (&frames01, firstFrame, sizeof (frames01));
+        std::memcpy (&frames23, firstFrame + 4, sizeof (frames23));
+
+        return weights.apply (__builtin_convertvector (__builtin_shufflevector (frames01, frames01, 0, 1), DoublePair),
+                              __builtin_convertvector (__builtin_shufflevector (frames01, frames01, 2, 3), DoublePair),
+                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 0, 1), DoublePair),
+                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 2, 3), DoublePair));
+       #endif
+    }
+
     /** The 4-point read at a fractional frame position of interleaved samples, every
         neighbour's index wrapped to the buffer: the Lagrange weights for the nodes -1, 0, 1
         and 2 on the frames from trunc (position) on. */
@@ -61,13 +117,8 @@ namespace
 
         /** For a position inside the buffer, given as its whole frame and the fraction beyond. */
         CubicRead (const float* samplesToRead, uint64_t channelStride, uint64_t first, double x, uint64_t frames) noexcept
-            : samples (samplesToRead), stride (channelStride)
+            : samples (samplesToRead), stride (channelStride), weights (x)
         {
-            w0 = -0.1666667 * ((2.0 - x) * (1.0 - x)) * x;
-            w1 = 0.5 * (1.0 + x) * ((2.0 - x) * (1.0 - x));
-            w2 = 0.5 * (x * (1.0 + x)) * (2.0 - x);
-            w3 = (1.0 - x) * (x * (1.0 + x) * -0.1666667);
-
             // Only the last frames of a buffer, or one shorter than four frames, need the wrap.
             for (uint64_t k = 0; k < 4; ++k)
                 frameStart[k] = (first + 3 < frames ? first + k : (first + k) % frames) * stride;
@@ -80,7 +131,7 @@ namespace
             const auto s2 = static_cast<double> (samples[frameStart[2] + c]);
             const auto s3 = static_cast<double> (samples[frameStart[3] + c]);
 
-            return s3 * w3 + (s2 * w2 + (s0 * w0 + s1 * w1));
+            return weights.apply (s0, s1, s2, s3);
         }
 
         /** The first two channels at once, each lane exactly as channel() reads it. */
@@ -95,14 +146,14 @@ namespace
                 s[k] = __builtin_convertvector (frame, DoublePair);
             }
 
-            return s[3] * bothLanes (w3) + (s[2] * bothLanes (w2) + (s[0] * bothLanes (w0) + s[1] * bothLanes (w1)));
+            return weights.apply (s[0], s[1], s[2], s[3]);
         }
 
     private:
         const float* samples;
         uint64_t stride;
+        CubicWeights weights;
         uint64_t frameStart[4];
-        double w0, w1, w2, w3;
     };
 }
 
@@ -426,17 +477,19 @@ size_t KestrivelPatch::GroupSamplePlayer::readRun (size_t first, size_t end, dou
         {
             // Inside the buffer the position's whole part is its conversion to an integer.
             const auto whole = static_cast<uint64_t> (static_cast<int64_t> (position));
-            const CubicRead read (samples, stride, whole, position - static_cast<double> (whole), bufferFrames);
+            const auto x = position - static_cast<double> (whole);
 
             if constexpr (channelsRead > 1)
             {
-                const auto both = read.firstTwoChannels();
+                const auto both = stride == 2 && whole + 3 < bufferFrames
+                                    ? readStereoRun (samples + whole * 2, CubicWeights (x))
+                                    : CubicRead (samples, stride, whole, x, bufferFrames).firstTwoChannels();
                 channel1[i] = both[0];
                 channel2[i] = both[1];
             }
             else
             {
-                channel1[i] = read.channel (0);
+                channel1[i] = CubicRead (samples, stride, whole, x, bufferFrames).channel (0);
                 channel2[i] = 0.0;
             }
         }

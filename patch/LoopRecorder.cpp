@@ -303,6 +303,12 @@ void LoopRecorder::writeAndReadLoop (size_t frames)
         const auto k = looperRecordFlag;
         auto* data = writer->cachedData;
 
+        // A write of the same value to the same position as the last one, which left the stored
+        // value as it was, leaves it as it is again.
+        auto lastPosition = -1.0;
+        auto lastValue = 0.0;
+        auto lastChangedNothing = false;
+
         for (size_t i = 0; i < frames; ++i)
         {
             const auto p = positionAt (i);
@@ -315,18 +321,30 @@ void LoopRecorder::writeAndReadLoop (size_t frames)
                 continue;
             }
 
+            const auto smoothedValue = smoothedAt (i);
+
+            if (lastChangedNothing && sameBits (p, lastPosition) && sameBits (smoothedValue, lastValue))
+            {
+                if (i >= steadyFrom)
+                    break;
+
+                continue;
+            }
+
             auto& stored = data[static_cast<uint64_t> (p) * writer->cachedChannels];
-            auto v = smoothedAt (i);
+            auto v = smoothedValue;
 
             if (k != 0.0)
                 v = v + k * (stored - v);
 
-            const auto unchanged = sameBits (v, stored);
+            lastChangedNothing = sameBits (v, stored);
+            lastPosition = p;
+            lastValue = smoothedValue;
             stored = v;
             writer->dataRef->touched = true;
 
-            // The same write, repeated, changes nothing more.
-            if (unchanged && i >= steadyFrom)
+            // From here on the same write only repeats.
+            if (lastChangedNothing && i >= steadyFrom)
                 break;
         }
     }
