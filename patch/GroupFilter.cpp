@@ -152,7 +152,7 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
 
     // Fed silence at rest, the sections would make exact zeros: only the outputs the caller
     // asked for are written.
-    if (in1 == zero && in2 == zero && restThrough (frames))
+    if (in1 == zero && in2 == zero && restThrough (frames, getEngine()->getCurrentTime()))
     {
         if (hasOut1)
             std::fill (out1, out1 + frames, 0.0);
@@ -257,12 +257,12 @@ void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* 
     highPassRight = { hx1[1], hx2[1], hy1[1], hy2[1] };
 }
 
-bool KestrivelPatch::GroupFilter::restThrough (size_t frames)
+bool KestrivelPatch::GroupFilter::restThrough (size_t frames, MillisecondTime now)
 {
     if (! isAtRest())
         return false;
 
-    startBlock (frames);
+    startBlockAt (frames, now);
 
     const auto lowPass = lowPassRamp.getHeldValue();
     const auto highPass = highPassRamp.getHeldValue();
@@ -351,24 +351,34 @@ size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() 
 void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, double frequency, double q,
                                                                double highestFrequency) noexcept
 {
-    while (samples > 0)
+    if (samples == 0)
+        return;
+
+    if (countdown - static_cast<double> (samples) > 0.0)
     {
-        if (countdown - static_cast<double> (samples) > 0.0)
-        {
-            countDown (samples);
-            return;
-        }
-
-        const auto quiet = std::min (samples, samplesBeforeEvaluation());
-        countDown (quiet);
-        samples -= quiet;
-
-        if (samples == 0)
-            return;
-
-        advance (frequency, q, highestFrequency);
-        --samples;
+        countDown (samples);
+        return;
     }
+
+    // Up to and with the first evaluation, as the samples come.
+    const auto quiet = samplesBeforeEvaluation();
+    countDown (quiet);
+    samples -= quiet;
+    advance (frequency, q, highestFrequency);
+    --samples;
+
+    // The inputs as the stage takes them are always numbers, so every later evaluation finds
+    // them as the first one left them and only restarts the count: only where the count stands
+    // at the end matters.
+    if (updateInterval >= 1.0 && updateInterval < 1.0e15)
+    {
+        const auto rest = samples % static_cast<size_t> (updateInterval);
+        countdown = rest == 0 ? updateInterval : updateInterval - static_cast<double> (rest);
+        return;
+    }
+
+    for (; samples > 0; --samples)
+        advance (frequency, q, highestFrequency);
 }
 
 bool KestrivelPatch::GroupFilter::CoefficientStage::keepsSilence() const noexcept

@@ -36,7 +36,7 @@ public:
         is never at rest. */
     bool isAtRest() const noexcept;
 
-    bool restThrough (size_t frames) override;
+    bool restThrough (size_t frames, MillisecondTime now) override;
 
     void processClockEvent (MillisecondTime time, ClockId clockIndex, bool hasValue, ParameterValue value) override;
     void processNumberMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, ParameterValue number) override;

@@ -234,7 +234,7 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
     auto* out2 = hasOut2 ? outputs[1] : getScratchSignal (1);
 
     // At rest only the outputs the caller asked for are written, with the zeros of silence.
-    if (restThrough (frames))
+    if (restThrough (frames, getEngine()->getCurrentTime()))
     {
         if (hasOut1)
             std::fill (out1, out1 + frames, 0.0);
@@ -288,12 +288,12 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
     sampleCounter += frames;
 }
 
-bool KestrivelPatch::GroupSamplePlayer::restThrough (size_t frames)
+bool KestrivelPatch::GroupSamplePlayer::restThrough (size_t frames, MillisecondTime now)
 {
     if (! isAtRest())
         return false;
 
-    startBlock (frames);
+    startBlockAt (frames, now);
 
     // Every sample would be an exact zero at a still position: the declickers take the state
     // that leaves them in.

@@ -35,7 +35,7 @@ public:
         ramps hold still at gains that keep silence: the next block is then exact zeros. */
     bool isAtRest() const noexcept;
 
-    bool restThrough (size_t frames) override;
+    bool restThrough (size_t frames, MillisecondTime now) override;
 
     //==============================================================================
     // Inlets, run by the parent at its own event time

@@ -93,8 +93,9 @@ void KestrivelPatch::process (const SampleValue* const*, size_t,
     processSubpatcher (groupTaperSlots[6], frames);
     processGroupSound (8, frames);
 
-    const auto outputSilent = master.writeOutput (out1, out2, frames);
-    meters.measureOutput (out1, out2, frames, outputSilent);
+    // Output of exact zeros never raises the output meter's peak.
+    if (! master.writeOutput (out1, out2, frames))
+        meters.measureOutput (out1, out2, frames);
     meters.reportOutput (frames);
 
     processSubpatcher (groupTaperSlots[7], frames);
@@ -120,7 +121,7 @@ void KestrivelPatch::processGroupSound (int group, size_t frames)
     // A player at rest would only write zeros, and its filter then reads the same zeros from
     // its own silent input; a filter at rest as well would only write zeros again. Such a group
     // is handed no signals, and the mix and the group's meter take it as silence.
-    const auto playerRested = player != nullptr && player->restThrough (frames);
+    const auto playerRested = player != nullptr && player->restThrough (frames, clock.eventTime);
 
     if (player != nullptr && ! playerRested)
         player->process (nullptr, 0, channels, 2, frames);
@@ -134,14 +135,17 @@ void KestrivelPatch::processGroupSound (int group, size_t frames)
 
         if (! playerRested)
             filter->process (filterInputs, 2, channels, 2, frames);
-        else if (filter->restThrough (frames))
+        else if (filter->restThrough (frames, clock.eventTime))
             silent = true;
         else
             filter->process (nullptr, 0, channels, 2, frames);
     }
 
+    // Silence never raises a meter's peak.
     master.mixGroup (group, frames, silent);
-    meters.measureGroup (group, channels[0], channels[1], frames, silent);
+
+    if (! silent)
+        meters.measureGroup (group, channels[0], channels[1], frames);
 }
 
 } // namespace Tessera

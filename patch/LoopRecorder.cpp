@@ -154,6 +154,20 @@ void LoopRecorder::smoothFaderTarget (size_t frames)
     looperRecordFlag = patch.getFaderRoad().getLooperGateLevel();
 }
 
+double LoopRecorder::positionInLoop() noexcept
+{
+    // The same phase in the same loop lies at the same position: while the cycle stands still
+    // the position is not worked out again.
+    if (! sameBits (cyclePhase, positionPhase) || ! sameBits (loopLength, positionLoopLength))
+    {
+        positionPhase = cyclePhase;
+        positionLoopLength = loopLength;
+        phasePosition = std::trunc (patchModulo (cyclePhase, loopLength) * cyclePositions);
+    }
+
+    return phasePosition;
+}
+
 SignalView LoopRecorder::getSmoothedFaderSignal() const noexcept
 {
     return smoothedSteadyFrom == 0 ? SignalView::holding (smoothedSteadyValue) : SignalView::of (signals[smoothedFaderSignal]);
@@ -196,8 +210,12 @@ void LoopRecorder::followLoopPositions (size_t frames)
 
     // With the transport stopped for the whole block the bar phase only holds, and the phase
     // it would count from matters only in whether it is a number.
-    const auto stoppedThroughout = std::all_of (transportStateSignal, transportStateSignal + frames,
-                                                [] (double state) { return state == 0.0; });
+    auto anyRunning = false;
+
+    for (size_t i = 0; i < frames; ++i)
+        anyRunning |= transportStateSignal[i] != 0.0;
+
+    const auto stoppedThroughout = ! anyRunning;
 
     if (following)
     {
@@ -271,7 +289,7 @@ void LoopRecorder::followLoopPositions (size_t frames)
 
         cycleInputMemory = barPhase;
 
-        const auto position = std::trunc (patchModulo (cyclePhase, loopLength) * cyclePositions);
+        const auto position = positionInLoop();
 
         // While the bar phase holds, a sample that leaves the cycle where it was leaves every
         // later sample of the block there too, at the same position.
@@ -376,17 +394,23 @@ void LoopRecorder::writeAndReadLoop (size_t frames)
 
 void LoopRecorder::sampleLoopReadOut (size_t frames)
 {
-    const auto sampleRate = patch.getSampleRate();
-    const auto eventTime = patch.getEventTime();
-    const auto readOut = getLooperReadSignal();
-    const auto step = looperSampleIntervalMs * sampleRate * 0.001;
-    const auto nextBlockTime = eventTime + static_cast<double> (frames) * 1000.0 / sampleRate;
     const auto counter = static_cast<double> (looperCaptureCounter);
 
-    // A step that is not a positive number would take a sample at every audio sample from now
-    // on. The sample counts only grow through the block, so when its last sample is not due
-    // yet, none is.
-    if (step > 0.0 && frames > 0 && counter + static_cast<double> (frames - 1) >= nextLooperCapture)
+    // The sample counts only grow through the block, so when its last sample is not due yet,
+    // none is.
+    if (frames == 0 || counter + static_cast<double> (frames - 1) < nextLooperCapture)
+    {
+        looperCaptureCounter += static_cast<int64_t> (frames);
+        return;
+    }
+
+    const auto sampleRate = patch.getSampleRate();
+    const auto readOut = getLooperReadSignal();
+    const auto step = looperSampleIntervalMs * sampleRate * 0.001;
+    const auto nextBlockTime = patch.getEventTime() + static_cast<double> (frames) * 1000.0 / sampleRate;
+
+    // A step that is not a positive number would take a sample at every audio sample from now on.
+    if (step > 0.0)
     {
         for (size_t i = 0; i < frames; ++i)
         {

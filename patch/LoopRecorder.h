@@ -87,6 +87,9 @@ private:
     /** Records or keeps every position passed, then reads the positions into the read-out. */
     void writeAndReadLoop (size_t frames);
 
+    /** The loop position of the cycle's phase now. */
+    double positionInLoop() noexcept;
+
     KestrivelPatch& patch;
 
     using Float64View = DataViewRef<double, Float64Buffer>;
@@ -108,6 +111,11 @@ private:
     double positionSteadyValue = 0.0;
     size_t readOutSteadyFrom = 0;
     double readOutSteadyValue = 0.0;
+
+    // The phase and loop length the last position was worked out for, and that position.
+    double positionPhase = -1.0;
+    double positionLoopLength = 0.0;
+    double phasePosition = 0.0;
 
     double faderSmoothTarget = 0.0;
     double loopLength = 0.03125;

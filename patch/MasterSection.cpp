@@ -74,7 +74,7 @@ void MasterSection::playRamps (size_t frames, uint64_t counter)
         masterGainRampRight.play (signals[gainRight], frames, counter);
 }
 
-void MasterSection::mixGroup (int group, size_t frames, bool silent)
+void MasterSection::mixSignals (int group, size_t frames, bool silent)
 {
     const auto starts = group == 1;
 

@@ -46,7 +46,14 @@ public:
 
     /** Adds the group's channels into the mix; group 1 starts it. A silent group's channels are
         exact zeros (+0) that were never written, and are not read. */
-    void mixGroup (int group, size_t frames, bool silent);
+    void mixGroup (int group, size_t frames, bool silent)
+    {
+        // Silence added to a mix of nothing but silence leaves it as it is.
+        if (silent && (group == 1 || mixSilent))
+            mixSilent = true;
+        else
+            mixSignals (group, frames, silent);
+    }
 
     /** The mix through the gain ramps. Nothing limits it: values beyond full scale pass.
         Answers whether both outputs are exact zeros (+0) throughout. */
@@ -65,6 +72,7 @@ public:
 
 private:
     void refreshMasterGainRamps();
+    void mixSignals (int group, size_t frames, bool silent);
 
     KestrivelPatch& patch;
 

@@ -69,22 +69,15 @@ void PatchMeters::watch (Scope scope, const SignalView& signal, size_t frames)
     signalScopes[scope].watch (patch, signal, frames);
 }
 
-void PatchMeters::measureGroup (int group, const double* a, const double* b, size_t frames, bool silent) noexcept
+void PatchMeters::measureGroup (int group, const double* a, const double* b, size_t frames) noexcept
 {
     const auto index = static_cast<size_t> (group - 1);
-
-    if (! silent)
-        peakMeters[index].measure (a, b, groupMixWeights[index], frames);
-    else if (frames > 0)
-        peakMeters[index].take (0.0, 0.0, groupMixWeights[index]);
+    peakMeters[index].measure (a, b, groupMixWeights[index], frames);
 }
 
-void PatchMeters::measureOutput (const double* a, const double* b, size_t frames, bool silent) noexcept
+void PatchMeters::measureOutput (const double* a, const double* b, size_t frames) noexcept
 {
-    if (! silent)
-        peakMeters[outputMeter].measure (a, b, outputMixWeight, frames);
-    else if (frames > 0)
-        peakMeters[outputMeter].take (0.0, 0.0, outputMixWeight);
+    peakMeters[outputMeter].measure (a, b, outputMixWeight, frames);
 }
 
 void PatchMeters::reportGroups (int firstGroup, int lastGroup, size_t frames)
@@ -141,12 +134,7 @@ void PatchMeters::PeakMeter::setUp (double rate) noexcept
 void PatchMeters::PeakMeter::measure (const double* a, const double* b, double weight, size_t frames) noexcept
 {
     for (size_t i = 0; i < frames; ++i)
-        take (a[i], b[i], weight);
-}
-
-void PatchMeters::PeakMeter::take (double a, double b, double weight) noexcept
-{
-    peak = std::max (peak, std::abs (weightedMean (a, b, weight)));
+        peak = std::max (peak, std::abs (weightedMean (a[i], b[i], weight)));
 }
 
 void PatchMeters::PeakMeter::report (KestrivelPatch& patch, size_t frames)

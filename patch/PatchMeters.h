@@ -43,10 +43,10 @@ public:
 
     void watch (Scope scope, const SignalView& signal, size_t frames);
 
-    /** A meter takes the largest magnitude of the weighted mean of two channels; channels known
-        to be exact zeros (+0) throughout are not read. */
-    void measureGroup (int group, const double* a, const double* b, size_t frames, bool silent) noexcept;
-    void measureOutput (const double* a, const double* b, size_t frames, bool silent) noexcept;
+    /** A meter takes the largest magnitude of the weighted mean of two channels. Silence, whose
+        mean is +0, never raises a peak, so channels of exact zeros need not be measured. */
+    void measureGroup (int group, const double* a, const double* b, size_t frames) noexcept;
+    void measureOutput (const double* a, const double* b, size_t frames) noexcept;
 
     /** Every 50 ms a meter reports its peak and schedules its level clock for the next block. */
     void reportGroups (int firstGroup, int lastGroup, size_t frames);
@@ -64,10 +64,6 @@ private:
     {
         void setUp (double rate) noexcept;
         void measure (const double* a, const double* b, double weight, size_t frames) noexcept;
-
-        /** One sample's reading. Taking the same reading twice changes nothing, so a block of
-            silence is taken as one sample of it. */
-        void take (double a, double b, double weight) noexcept;
         void report (KestrivelPatch& patch, size_t frames);
 
         MessageTag objectId = 0;

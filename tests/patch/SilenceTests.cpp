@@ -32,7 +32,7 @@ namespace
     {
     public:
         using Family::Family;
-        bool restThrough (size_t) override  { return false; }
+        bool restThrough (size_t, MillisecondTime) override  { return false; }
     };
 
     /** One engine with the whole patch, its kit slots filled and its group 1 played directly. */
