@@ -305,11 +305,11 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
 
     countdown = updateInterval;
 
-    const auto f = frequency > highestFrequency ? highestFrequency : std::max (1.0, frequency);
-    const auto quality = std::max (minimumQ, q);
-
-    if (! forceUpdate && f == lastFrequency && quality == lastQ && type == lastType)
+    if (takesUnchanged (frequency, q, highestFrequency))
         return;
+
+    const auto f = usableFrequency (frequency, highestFrequency);
+    const auto quality = std::max (minimumQ, q);
 
     // The low-pass and high-pass biquads of the audio EQ cookbook at unity gain, divided
     // through by a0.
@@ -340,6 +340,17 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
     forceUpdate = false;
 }
 
+double KestrivelPatch::GroupFilter::CoefficientStage::usableFrequency (double frequency, double highestFrequency) noexcept
+{
+    return frequency > highestFrequency ? highestFrequency : std::max (1.0, frequency);
+}
+
+bool KestrivelPatch::GroupFilter::CoefficientStage::takesUnchanged (double frequency, double q, double highestFrequency) const noexcept
+{
+    return ! forceUpdate && usableFrequency (frequency, highestFrequency) == lastFrequency
+        && std::max (minimumQ, q) == lastQ && type == lastType;
+}
+
 size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() const noexcept
 {
     // The countdown only ever holds whole numbers (block sizes, counted down by 1), so counting
@@ -360,12 +371,20 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, d
         return;
     }
 
-    // Up to and with the first evaluation, as the samples come.
+    // Up to and with the first evaluation, as the samples come; one that finds the inputs as
+    // the coefficients were made from only restarts the count.
     const auto quiet = samplesBeforeEvaluation();
-    countDown (quiet);
-    samples -= quiet;
-    advance (frequency, q, highestFrequency);
-    --samples;
+    samples -= quiet + 1;
+
+    if (takesUnchanged (frequency, q, highestFrequency))
+    {
+        countdown = updateInterval;
+    }
+    else
+    {
+        countDown (quiet);
+        advance (frequency, q, highestFrequency);
+    }
 
     // The inputs as the stage takes them are always numbers, so every later evaluation finds
     // them as the first one left them and only restarts the count: only where the count stands

@@ -64,6 +64,12 @@ public:
         /** Counts one sample down and, when due, evaluates the inputs of this sample. */
         void advance (double frequency, double q, double highestFrequency) noexcept;
 
+        /** The frequency an evaluation works with: at most the highest, at least 1 Hz. */
+        static double usableFrequency (double frequency, double highestFrequency) noexcept;
+
+        /** Whether an evaluation of these inputs would keep the coefficients as they are. */
+        bool takesUnchanged (double frequency, double q, double highestFrequency) const noexcept;
+
         /** How many of the following samples only count down, without an evaluation. */
         size_t samplesBeforeEvaluation() const noexcept;
 
