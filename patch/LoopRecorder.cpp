@@ -17,19 +17,26 @@ namespace
 
     constexpr double cycleBars = 16.0;
 
+    /** trunc (x): for the numbers from 0 up to 2^52, which the loop's positions and phases are,
+        the conversion to an integer and back, which drops the fraction just as exactly. */
+    inline double wholePart (double x) noexcept
+    {
+        return x >= 0.0 && x < 0x1p52 ? static_cast<double> (static_cast<int64_t> (x)) : std::trunc (x);
+    }
+
     /** The patch's modulo: the remainder takes the dividend's sign, and a divisor of 0 gives 0. */
-    double patchModulo (double x, double divisor) noexcept
+    inline double patchModulo (double x, double divisor) noexcept
     {
         if (divisor == 0.0)
             return 0.0;
 
-        if (x == std::trunc (x) && divisor == std::trunc (divisor))
+        if (divisor == wholePart (divisor) && x == wholePart (x))
             return std::fmod (x, divisor);
 
         const auto l = std::abs (divisor);
 
         if (x >= 2.0 * l || x <= -2.0 * l)
-            return (x / l - std::trunc (x / l)) * l;
+            return (x / l - wholePart (x / l)) * l;
 
         if (x >= l)
             return x - l;
@@ -154,15 +161,15 @@ void LoopRecorder::smoothFaderTarget (size_t frames)
     looperRecordFlag = patch.getFaderRoad().getLooperGateLevel();
 }
 
-double LoopRecorder::positionInLoop() noexcept
+double LoopRecorder::positionInLoop (double phase) noexcept
 {
     // The same phase in the same loop lies at the same position: while the cycle stands still
     // the position is not worked out again.
-    if (! sameBits (cyclePhase, positionPhase) || ! sameBits (loopLength, positionLoopLength))
+    if (! sameBits (phase, positionPhase) || ! sameBits (loopLength, positionLoopLength))
     {
-        positionPhase = cyclePhase;
+        positionPhase = phase;
         positionLoopLength = loopLength;
-        phasePosition = std::trunc (patchModulo (cyclePhase, loopLength) * cyclePositions);
+        phasePosition = wholePart (patchModulo (phase, loopLength) * cyclePositions);
     }
 
     return phasePosition;
@@ -245,17 +252,25 @@ void LoopRecorder::followLoopPositions (size_t frames)
 
     positionSteadyFrom = frames;
 
+    // The cycle is followed in locals: the positions written on the way could otherwise be
+    // taken for the cycle's own fields.
+    auto cycle = cyclePhase;
+    auto memory = cycleInputMemory;
+    auto lastBarPhase = barPhaseLast;
+    const auto stepFactor = cycleStepFactor;
+    const auto length = loopLength;
+
     for (size_t i = 0; i < frames; ++i)
     {
-        const auto phaseBefore = cyclePhase;
-        const auto memoryBefore = cycleInputMemory;
+        const auto cycleBefore = cycle;
+        const auto memoryBefore = memory;
         auto barPhase = 0.0;
 
         if (following)
         {
             if (transportStateSignal[i] == 0.0)
             {
-                barPhase = barPhaseLast;
+                barPhase = lastBarPhase;
             }
             else
             {
@@ -270,38 +285,49 @@ void LoopRecorder::followLoopPositions (size_t frames)
                 }
             }
 
-            barPhaseLast = barPhase;
+            lastBarPhase = barPhase;
         }
 
         // The cycle moves on by a sixteenth of every step of the bar phase, taking the wrap
         // from 1 back to 0 as a step forward.
-        auto d = barPhase - cycleInputMemory;
+        auto d = barPhase - memory;
 
         if (d < -0.5)
             d += 1.0;
         else if (d > 0.5)
             d -= 1.0;
 
-        cyclePhase += d * cycleStepFactor;
+        cycle += d * stepFactor;
 
-        if (cyclePhase > 1.0 || cyclePhase < 0.0)
-            cyclePhase -= std::floor (cyclePhase);
+        if (cycle > 1.0 || cycle < 0.0)
+            cycle -= std::floor (cycle);
 
-        cycleInputMemory = barPhase;
+        memory = barPhase;
 
-        const auto position = positionInLoop();
-
-        // While the bar phase holds, a sample that leaves the cycle where it was leaves every
-        // later sample of the block there too, at the same position.
-        if (stoppedThroughout && sameBits (cyclePhase, phaseBefore) && sameBits (cycleInputMemory, memoryBefore))
+        if (stoppedThroughout)
         {
-            positionSteadyFrom = i;
-            positionSteadyValue = position;
-            break;
-        }
+            const auto position = positionInLoop (cycle);
 
-        positions[i] = position;
+            // While the bar phase holds, a sample that leaves the cycle where it was leaves
+            // every later sample of the block there too, at the same position.
+            if (sameBits (cycle, cycleBefore) && sameBits (memory, memoryBefore))
+            {
+                positionSteadyFrom = i;
+                positionSteadyValue = position;
+                break;
+            }
+
+            positions[i] = position;
+        }
+        else
+        {
+            positions[i] = wholePart (patchModulo (cycle, length) * cyclePositions);
+        }
     }
+
+    cyclePhase = cycle;
+    cycleInputMemory = memory;
+    barPhaseLast = lastBarPhase;
 }
 
 void LoopRecorder::writeAndReadLoop (size_t frames)

@@ -87,8 +87,8 @@ private:
     /** Records or keeps every position passed, then reads the positions into the read-out. */
     void writeAndReadLoop (size_t frames);
 
-    /** The loop position of the cycle's phase now. */
-    double positionInLoop() noexcept;
+    /** The loop position of a phase of the cycle. */
+    double positionInLoop (double phase) noexcept;
 
     KestrivelPatch& patch;
 
