@@ -377,26 +377,30 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, d
     samples -= quiet + 1;
 
     if (takesUnchanged (frequency, q, highestFrequency))
-    {
         countdown = updateInterval;
-    }
     else
-    {
-        countDown (quiet);
-        advance (frequency, q, highestFrequency);
-    }
+        evaluateAfter (quiet, frequency, q, highestFrequency, 1);
 
     // The inputs as the stage takes them are always numbers, so every later evaluation finds
     // them as the first one left them and only restarts the count: only where the count stands
     // at the end matters.
     if (updateInterval >= 1.0 && updateInterval < 1.0e15)
     {
-        const auto rest = samples % static_cast<size_t> (updateInterval);
+        const auto period = static_cast<size_t> (updateInterval);
+        const auto rest = samples < period ? samples : samples % period;
         countdown = rest == 0 ? updateInterval : updateInterval - static_cast<double> (rest);
         return;
     }
 
-    for (; samples > 0; --samples)
+    evaluateAfter (0, frequency, q, highestFrequency, samples);
+}
+
+void KestrivelPatch::GroupFilter::CoefficientStage::evaluateAfter (size_t quiet, double frequency, double q,
+                                                                   double highestFrequency, size_t calls) noexcept
+{
+    countDown (quiet);
+
+    for (size_t i = 0; i < calls; ++i)
         advance (frequency, q, highestFrequency);
 }
 

@@ -77,6 +77,11 @@ public:
             samplesBeforeEvaluation(). */
         void countDown (size_t samples) noexcept  { countdown -= static_cast<double> (samples); }
 
+        /** The same as quiet calls of advance that do not evaluate, then the given number of
+            calls; kept out of line, as it is needed only when the inputs changed. */
+        [[gnu::noinline]] void evaluateAfter (size_t quiet, double frequency, double q, double highestFrequency,
+                                              size_t calls) noexcept;
+
         /** The same as that many calls of advance with these inputs. */
         void advanceBy (size_t samples, double frequency, double q, double highestFrequency) noexcept;
 
