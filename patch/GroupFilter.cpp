@@ -23,6 +23,64 @@ namespace
         decaying tail ends in exact zeros whatever the processor's floating-point mode. */
     constexpr double silenceFloor = 1e-20;
 
+    /** A section's memory on both lanes, with the output of the sample it last took. */
+    struct SectionLanes
+    {
+        DoublePair y, x1, x2, y1, y2;
+    };
+
+    /** The step of a section whose output is not finite in at least one lane: that lane starts
+        afresh and gives 0 for the sample. Kept out of the loop's way, and handed everything by
+        value, so that the loop keeps its memory where it works on it. */
+    [[gnu::cold, gnu::noinline]] SectionLanes stepPastNonFinite (SectionLanes s, DoublePair x) noexcept
+    {
+        SectionLanes next = s;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            if (std::isfinite (s.y[c]))
+            {
+                next.x2[c] = s.x1[c];
+                next.x1[c] = x[c];
+                next.y2[c] = s.y1[c];
+                next.y1[c] = s.y[c];
+            }
+            else
+            {
+                next.x1[c] = next.x2[c] = next.y1[c] = next.y2[c] = 0.0;
+                next.y[c] = 0.0;
+            }
+        }
+
+        return next;
+    }
+
+    /** Moves both lanes of a section on by one sample with input x and output y. What is not
+        finite would stay in a lane's feedback for good: that lane starts afresh instead and
+        gives 0 for the sample. */
+    inline void step (DoublePair& y, DoublePair x, DoublePair& x1, DoublePair& x2, DoublePair& y1, DoublePair& y2) noexcept
+    {
+        // A finite number less itself is 0; infinities and what is not a number give no number.
+        using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
+        const LaneMask finite = (y - y) == DoublePair {};
+
+        if (__builtin_expect (finite[0] && finite[1], 1))
+        {
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return;
+        }
+
+        const auto next = stepPastNonFinite ({ y, x1, x2, y1, y2 }, x);
+        y = next.y;
+        x1 = next.x1;
+        x2 = next.x2;
+        y1 = next.y1;
+        y2 = next.y2;
+    }
+
     /** The inlet's clip: above the top gives the top, anything else at least the bottom. */
     double clip (double x, double low, double high) noexcept
     {
@@ -234,17 +292,11 @@ void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* 
         {
             const DoublePair x { in1[i], in2[i] };
 
-            const auto l = lb0 * x + lb1 * lx1 + lb2 * lx2 - (la1 * ly1 + la2 * ly2);
-            lx2 = lx1;
-            lx1 = x;
-            ly2 = ly1;
-            ly1 = l;
+            auto l = lb0 * x + lb1 * lx1 + lb2 * lx2 - (la1 * ly1 + la2 * ly2);
+            step (l, x, lx1, lx2, ly1, ly2);
 
-            const auto h = hb0 * l + hb1 * hx1 + hb2 * hx2 - (ha1 * hy1 + ha2 * hy2);
-            hx2 = hx1;
-            hx1 = l;
-            hy2 = hy1;
-            hy1 = h;
+            auto h = hb0 * l + hb1 * hx1 + hb2 * hx2 - (ha1 * hy1 + ha2 * hy2);
+            step (h, l, hx1, hx2, hy1, hy2);
 
             out2[i] = h[1];
             out1[i] = h[0];
