@@ -19,6 +19,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
     fonts-dejavu-core xvfb xauth
     liblilv-dev lilv-utils lv2-dev
+    ardour ardour-lv2-plugins
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
