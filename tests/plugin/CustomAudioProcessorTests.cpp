@@ -95,12 +95,15 @@ namespace
         EXPECT_TRUE (processor.hasEditor());
     }
 
-    TEST (CustomAudioProcessor, ReportsOneChunkOfLatencyOncePrepared)
+    // A host may read the latency before it prepares the plug-in, and must not see it change
+    // when it does.
+    TEST (CustomAudioProcessor, ReportsOneChunkOfLatencyFromTheStart)
     {
         CustomAudioProcessor processor { patcherDescription };
+        EXPECT_EQ (processor.getLatencySamples(), 32);
+
         processor.setRateAndBufferSizeDetails (48000.0, 256);
         processor.prepareToPlay (48000.0, 256);
-
         EXPECT_EQ (processor.getLatencySamples(), 32);
     }
 
@@ -207,6 +210,16 @@ namespace
 
         run.play (64);
         EXPECT_TRUE (processor.isHostPlaying());
+
+        // A block the host gives no position for carries the last one on, as an LV2 host's
+        // blocks between its position messages need.
+        run.playHead.position.reset();
+        run.processor->processBlock (run.buffer, run.midi);
+        EXPECT_TRUE (processor.isHostPlaying());
+
+        run.playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, 4.0, false };
+        run.processor->processBlock (run.buffer, run.midi);
+        EXPECT_FALSE (processor.isHostPlaying());
 
         run.playHead.position.reset();
         run.processor->processBlock (run.buffer, run.midi);
