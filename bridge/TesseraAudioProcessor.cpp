@@ -13,6 +13,10 @@ TesseraAudioProcessor::TesseraAudioProcessor (std::unique_ptr<Tessera::PatcherIn
 
     syncInterface = coreObject.getEngine().createParameterInterface (Tessera::ParameterEventInterface::Synchronous,
                                                                      &syncEventHandler);
+
+    // Each "Trig" list flashes the light of one hit: while the message thread lags, hits merge
+    // by light instead of the newest hit replacing the others.
+    coreObject.getEngine().setListMessagePolicy (Tessera::computeMessageTag ("Trig"), Tessera::ListMessagePolicy::mergeIndices);
 }
 
 TesseraAudioProcessor::~TesseraAudioProcessor() = default;
@@ -292,7 +296,8 @@ void TesseraAudioProcessor::runEngine (juce::AudioBuffer<double>& buffer)
 void TesseraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const auto maximumBlock = (size_t) juce::jmax (1, maximumExpectedSamplesPerBlock);
-    coreObject.getEngine().prepareToProcess (sampleRate, maximumBlock, false);
+    const auto channels = (size_t) juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    coreObject.prepareToProcess (sampleRate, maximumBlock, channels, channels);
 
     midiInputEvents.reserve (midiEventsReserved + maximumBlock);
     midiOutputEvents.reserve (midiEventsReserved + maximumBlock);

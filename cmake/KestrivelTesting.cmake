@@ -5,16 +5,18 @@ include(GoogleTest)
 
 # One GoogleTest program per test folder:
 #
-#   kestrivel_add_test(<target> LABEL <area> [SOURCES <files>...] [LIBRARIES <targets>...]
-#                      [ENVIRONMENT <NAME=value>...])
+#   kestrivel_add_test(<target> LABEL <area> [NEEDS_DISPLAY] [SOURCES <files>...]
+#                      [LIBRARIES <targets>...] [ENVIRONMENT <NAME=value>...])
 #
 # SOURCES default to every .cpp file of the folder. Its tests are listed when CTest runs and carry
 # the area's label, so "ctest -L <area>" runs one area. Each program runs with XDG_DATA_HOME at a
 # data home of its own, whose settings.xml keeps the update check off the network, and with
 # XDG_DATA_DIRS at an empty folder: no test reads or writes the user's data folders or installed
 # content, even one that chooses no folders of its own. ENVIRONMENT adds to or overrides these.
+# NEEDS_DISPLAY runs the program (and the listing of its tests) on a virtual X server of its own,
+# so tests of real windows and mouse gestures never need a display on the machine itself.
 function(kestrivel_add_test target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NEEDS_DISPLAY" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT")
 
     if(NOT arg_LABEL OR arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kestrivel_add_test(${target}): needs a LABEL, and knows no ${arg_UNPARSED_ARGUMENTS}")
@@ -37,6 +39,12 @@ function(kestrivel_add_test target)
     kestrivel_make_isolated_data_home("${dataHome}")
     file(MAKE_DIRECTORY "${dataDirs}")
     set(environment "XDG_DATA_HOME=${dataHome}" "XDG_DATA_DIRS=${dataDirs}" ${arg_ENVIRONMENT})
+
+    if(arg_NEEDS_DISPLAY)
+        find_program(KESTRIVEL_XVFB Xvfb REQUIRED)
+        set_target_properties(${target} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/run-with-display.sh")
+    endif()
 
     gtest_discover_tests(${target}
         NO_PRETTY_VALUES

@@ -32,7 +32,7 @@ void KestrivelPatch::GainTaper::initialize()
 
 double KestrivelPatch::GainTaper::onGainInput (double gainDb, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     // Written so that a value that is not a number takes the taper path.
     const auto above = gainDb > threshold ? 1.0 : 0.0;

@@ -18,6 +18,12 @@ public:
         the parent hands on to the taper's receiver. */
     double onGainInput (double gainDb, MillisecondTime time);
 
+    /** The last value that took the taper path, and what the taper made of it; both empty
+        until one has. */
+    const list& getScaleInputList() const noexcept   { return scaleInputList; }
+    const list& getScaleOutputList() const noexcept  { return scaleOutputList; }
+
+private:
     // The comparison opens exactly one of the two gates for every input.
     double threshold = -55.0;
     double passGateControl = 0.0;

@@ -40,11 +40,6 @@ KestrivelPatch::GroupFilter::GroupFilter (const char* nameInPatch, const char* l
     highPassMonitor.objectId = messageTag (highPassMonitorText);
 }
 
-KestrivelPatch::GroupFilter::~GroupFilter()
-{
-    releaseWorkSignals();
-}
-
 void KestrivelPatch::GroupFilter::initialize()
 {
     SubpatcherFrame::initialize();
@@ -52,11 +47,8 @@ void KestrivelPatch::GroupFilter::initialize()
     // Both ramps jump straight to each new cut-off.
     for (auto* ramp : { &highPassRamp, &lowPassRamp })
     {
-        ramp->rampQueue.clear();
-        ramp->rampTimeMs = 0.0;
-        ramp->keepTime = 0.0;
-        ramp->heldValue = 5.0;
-        ramp->segmentList.reserve (1);
+        ramp->reset (0.0, 0.0, 5.0);
+        ramp->reserve (0);
     }
 
     qValue = 0.0;
@@ -89,7 +81,7 @@ void KestrivelPatch::GroupFilter::startUp()
     for (auto* monitor : { &lowPassMonitor, &highPassMonitor })
     {
         monitor->passThrough = true;
-        engine->sendNumberMessage (setupTag, monitor->objectId, 1.0, eventTime);
+        engine->sendNumberMessage (setupTag, monitor->objectId, 1.0, getEventTime());
     }
 
     qValue = defaultQ;
@@ -98,37 +90,31 @@ void KestrivelPatch::GroupFilter::startUp()
 //==============================================================================
 void KestrivelPatch::GroupFilter::setFilterValue (double value, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
-    const auto now = static_cast<double> (sampleCounter) + static_cast<double> (sampleOffset);
+    const auto now = static_cast<double> (sampleCounter) + static_cast<double> (getSampleOffset());
 
     // The high-pass moves up for positive values and the low-pass down for negative ones; the
     // clip keeps the side that does not apply at its open end.
     rampInput.clear();
     rampInput.push (highPassMap.map (clip (value, highPassClipLow, highPassClipHigh)));
-    receiveRampTargets (highPassRamp, rampInput, now, sampleCounter, sampleRate);
+    highPassRamp.receiveTargets (rampInput, now, sampleCounter, getSampleRate());
 
     rampInput.clear();
     rampInput.push (lowPassMap.map (clip (value * lowPassInputFactor, lowPassClipLow, lowPassClipHigh)));
-    receiveRampTargets (lowPassRamp, rampInput, now, sampleCounter, sampleRate);
+    lowPassRamp.receiveTargets (rampInput, now, sampleCounter, getSampleRate());
 }
 
 //==============================================================================
 void KestrivelPatch::GroupFilter::prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force)
 {
-    const auto changed = newSampleRate != sampleRate || newMaxBlockSize != maxBlockSize;
+    const auto changed = newSampleRate != getSampleRate() || newMaxBlockSize != getMaxBlockSize();
 
-    if (maxBlockSize < newMaxBlockSize || ! workSignalsAllocated)
-    {
-        const auto keptFrames = workSignalsAllocated ? maxBlockSize : 0;
-
-        for (auto** signal : { &lowPassCutoffSignal, &highPassCutoffSignal, &zeroSignal })
-            growBlockBuffer (*signal, keptFrames, newMaxBlockSize);
-
-        workSignalsAllocated = true;
-    }
-
+    workSignals.grow (getMaxBlockSize(), newMaxBlockSize);
     SubpatcherFrame::prepareToProcess (newSampleRate, newMaxBlockSize, force);
+
+    const auto sampleRate = getSampleRate();
+    const auto blockSize = getBlockSize();
 
     // The filters keep their sound across a prepare that changes nothing.
     if (setUpDone && ! changed && ! force)
@@ -152,21 +138,23 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
                                            SampleValue* const* outputs, size_t numOutputs,
                                            size_t frames)
 {
-    blockSize = static_cast<int64_t> (frames);
-    syncEventTime (*this, getEngine()->getCurrentTime());
+    startBlock (frames);
 
-    const auto* in1 = numInputs >= 1 && inputs[0] != nullptr ? inputs[0] : zeroSignal;
-    const auto* in2 = numInputs >= 2 && inputs[1] != nullptr ? inputs[1] : zeroSignal;
-    auto* out1 = numOutputs >= 1 && outputs[0] != nullptr ? outputs[0] : scratchSignal1;
-    auto* out2 = numOutputs >= 2 && outputs[1] != nullptr ? outputs[1] : scratchSignal2;
+    const auto* zero = workSignals[zeroSignal];
+    const auto* in1 = numInputs >= 1 && inputs[0] != nullptr ? inputs[0] : zero;
+    const auto* in2 = numInputs >= 2 && inputs[1] != nullptr ? inputs[1] : zero;
+    auto* out1 = numOutputs >= 1 && outputs[0] != nullptr ? outputs[0] : getScratchSignal (0);
+    auto* out2 = numOutputs >= 2 && outputs[1] != nullptr ? outputs[1] : getScratchSignal (1);
+    auto* lowPassCutoff = workSignals[lowPassCutoffSignal];
+    auto* highPassCutoff = workSignals[highPassCutoffSignal];
 
-    playRamp (lowPassRamp, lowPassCutoffSignal, frames, sampleCounter);
-    lowPassMonitor.watch (*this, frames > 0 ? lowPassCutoffSignal[0] : lowPassRamp.heldValue, frames);
+    lowPassRamp.play (lowPassCutoff, frames, sampleCounter);
+    lowPassMonitor.watch (*this, frames > 0 ? lowPassCutoff[0] : lowPassRamp.getHeldValue(), frames);
 
-    playRamp (highPassRamp, highPassCutoffSignal, frames, sampleCounter);
-    highPassMonitor.watch (*this, frames > 0 ? highPassCutoffSignal[0] : highPassRamp.heldValue, frames);
+    highPassRamp.play (highPassCutoff, frames, sampleCounter);
+    highPassMonitor.watch (*this, frames > 0 ? highPassCutoff[0] : highPassRamp.getHeldValue(), frames);
 
-    const auto highestFrequency = highestCutoffRatio * sampleRate;
+    const auto highestFrequency = highestCutoffRatio * getSampleRate();
 
     // Each channel runs through the low-pass and then the high-pass; both stages evaluate
     // their inputs on the same samples, so one pass over the block serves all four sections.
@@ -175,11 +163,11 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
         const auto x1 = in1[i];
         const auto x2 = in2[i];
 
-        lowPassStage.advance (lowPassCutoffSignal[i], qValue, highestFrequency);
+        lowPassStage.advance (lowPassCutoff[i], qValue, highestFrequency);
         const auto lowPassed1 = lowPassLeft.run (lowPassStage, x1);
         const auto lowPassed2 = lowPassRight.run (lowPassStage, x2);
 
-        highPassStage.advance (highPassCutoffSignal[i], qValue, highestFrequency);
+        highPassStage.advance (highPassCutoff[i], qValue, highestFrequency);
         out2[i] = highPassRight.run (highPassStage, lowPassed2);
         out1[i] = highPassLeft.run (highPassStage, lowPassed1);
     }
@@ -188,20 +176,6 @@ void KestrivelPatch::GroupFilter::process (const SampleValue* const* inputs, siz
         section->settle();
 
     sampleCounter += frames;
-}
-
-void KestrivelPatch::GroupFilter::releaseWorkSignals() noexcept
-{
-    for (auto** signal : { &lowPassCutoffSignal, &highPassCutoffSignal, &zeroSignal })
-    {
-        if (*signal != nullptr)
-        {
-            currentPlatform->free (*signal);
-            *signal = nullptr;
-        }
-    }
-
-    workSignalsAllocated = false;
 }
 
 //==============================================================================
@@ -295,10 +269,23 @@ void KestrivelPatch::GroupFilter::CutoffMonitor::watch (GroupFilter& filter, dou
 
     filter.reportList.clear();
     filter.reportList.push (cutoff);
-    filter.getEngine()->sendListMessage (monitorTag, objectId, filter.reportList, filter.eventTime);
+    filter.getEngine()->sendListMessage (monitorTag, objectId, filter.reportList, filter.getEventTime());
 
     countdown = reportInterval;
     lastReported = cutoff;
+}
+
+const KestrivelPatch::GroupFilter::BiquadSection& KestrivelPatch::GroupFilter::getSection (Section section) const noexcept
+{
+    switch (section)
+    {
+        case Section::lowPassLeft:   return lowPassLeft;
+        case Section::lowPassRight:  return lowPassRight;
+        case Section::highPassRight: return highPassRight;
+        case Section::highPassLeft:  break;
+    }
+
+    return highPassLeft;
 }
 
 KestrivelPatch::GroupFilter::CutoffMonitor* KestrivelPatch::GroupFilter::findMonitor (MessageTag objectId) noexcept
@@ -315,12 +302,12 @@ KestrivelPatch::GroupFilter::CutoffMonitor* KestrivelPatch::GroupFilter::findMon
 //==============================================================================
 void KestrivelPatch::GroupFilter::processClockEvent (MillisecondTime time, ClockId, bool, ParameterValue)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 }
 
 void KestrivelPatch::GroupFilter::processNumberMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, ParameterValue number)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     auto* monitor = findMonitor (objectId);
 
@@ -342,7 +329,7 @@ void KestrivelPatch::GroupFilter::processNumberMessage (MessageTag tag, MessageT
 
 void KestrivelPatch::GroupFilter::processListMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, const list& payload)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (tag != sigTag)
         return;

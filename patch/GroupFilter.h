@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SegmentRamp.h"
 #include "SubpatcherFrame.h"
 
 namespace Tessera
@@ -12,7 +13,6 @@ class KestrivelPatch::GroupFilter : public KestrivelPatch::SubpatcherFrame
 public:
     /** The patch name and the texts of the low-pass and the high-pass cut-off monitor. */
     GroupFilter (const char* nameInPatch, const char* lowPassMonitorText, const char* highPassMonitorText) noexcept;
-    ~GroupFilter() override;
 
     void initialize() override;
 
@@ -45,21 +45,8 @@ public:
 
     static constexpr double defaultQ = 0.8;
 
-    // High-pass side: the value as it comes, clipped, scaled onto the cut-off
-    double highPassClipLow = 0.0;
-    double highPassClipHigh = 100.0;
-    ScaleMap highPassMap { 0.0, 100.0, 20.0, 21500.0, 4.0 };
-    SegmentRamp highPassRamp;
-
-    // Low-pass side: the value negated first, then clipped and scaled
-    double lowPassInputFactor = -1.0;
-    double lowPassClipLow = 0.0;
-    double lowPassClipHigh = 100.0;
-    ScaleMap lowPassMap { 100.0, 0.0, 20.0, 21500.0, 4.0 };
-    SegmentRamp lowPassRamp;
-
     /** The quality factor of both stages: 0 until start-up. */
-    double qValue = 0.0;
+    double getQ() const noexcept  { return qValue; }
 
     /** Turns a cut-off into normalised biquad coefficients, evaluated once per update interval
         and only recomputed when the frequency or the quality factor changed. */
@@ -100,6 +87,19 @@ public:
         double y2 = 0.0;
     };
 
+    /** The cut-offs in Hz at the end of the last block, or as the last control value set them. */
+    double getLowPassCutoff() const noexcept   { return lowPassRamp.getHeldValue(); }
+    double getHighPassCutoff() const noexcept  { return highPassRamp.getHeldValue(); }
+
+    /** The coefficients each stage works with now. */
+    const CoefficientStage& getLowPassStage() const noexcept   { return lowPassStage; }
+    const CoefficientStage& getHighPassStage() const noexcept  { return highPassStage; }
+
+    /** The memory of each stage on each channel. */
+    enum class Section { lowPassLeft, lowPassRight, highPassRight, highPassLeft };
+    const BiquadSection& getSection (Section section) const noexcept;
+
+private:
     /** Reports a cut-off as "monitor" when it changed, at most once per 100 ms. */
     struct CutoffMonitor
     {
@@ -117,6 +117,23 @@ public:
         double sigValue = 0.0;
     };
 
+    CutoffMonitor* findMonitor (MessageTag objectId) noexcept;
+
+    // High-pass side: the value as it comes, clipped, scaled onto the cut-off
+    double highPassClipLow = 0.0;
+    double highPassClipHigh = 100.0;
+    ScaleMap highPassMap { 0.0, 100.0, 20.0, 21500.0, 4.0 };
+    SegmentRamp highPassRamp;
+
+    // Low-pass side: the value negated first, then clipped and scaled
+    double lowPassInputFactor = -1.0;
+    double lowPassClipLow = 0.0;
+    double lowPassClipHigh = 100.0;
+    ScaleMap lowPassMap { 100.0, 0.0, 20.0, 21500.0, 4.0 };
+    SegmentRamp lowPassRamp;
+
+    double qValue = 0.0;
+
     CoefficientStage lowPassStage;
     CoefficientStage highPassStage { 1 };
     BiquadSection lowPassLeft;
@@ -129,20 +146,14 @@ public:
     /** Samples processed in earlier blocks; the cut-off ramps count on it. */
     uint64_t sampleCounter = 0;
 
-private:
-    CutoffMonitor* findMonitor (MessageTag objectId) noexcept;
-    void releaseWorkSignals() noexcept;
-
     bool setUpDone = false;
 
     // The one-value lists the control inlet and the monitors hand on.
     list rampInput;
     list reportList;
 
-    double* lowPassCutoffSignal = nullptr;
-    double* highPassCutoffSignal = nullptr;
-    double* zeroSignal = nullptr;
-    bool workSignalsAllocated = false;
+    enum Signal : size_t { lowPassCutoffSignal, highPassCutoffSignal, zeroSignal };
+    WorkSignals<3> workSignals;
 };
 
 //==============================================================================

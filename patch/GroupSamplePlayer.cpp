@@ -51,7 +51,6 @@ namespace
 KestrivelPatch::GroupSamplePlayer::~GroupSamplePlayer()
 {
     sampleView.reset();
-    releaseWorkSignals();
 }
 
 void KestrivelPatch::GroupSamplePlayer::initialize()
@@ -95,14 +94,8 @@ void KestrivelPatch::GroupSamplePlayer::initialize()
 
     for (auto* ramp : { &firstOutputRamp, &secondOutputRamp })
     {
-        ramp->rampQueue.clear();
-        ramp->heldValue = 0.0;
-        ramp->rampTimeMs = 1.0;
-        ramp->keepTime = 0.0;
-
-        // A ramp never holds more than a cut segment, a hold and one new target at once.
-        ramp->rampQueue.reserve (9);
-        ramp->segmentList.reserve (1);
+        ramp->reset (1.0, 0.0, 0.0);
+        ramp->reserve (9);
     }
 
     scaledInput.reserve (1);
@@ -116,31 +109,8 @@ void KestrivelPatch::GroupSamplePlayer::initialize()
 
 void KestrivelPatch::GroupSamplePlayer::prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force)
 {
-    if (maxBlockSize < newMaxBlockSize || ! workSignalsAllocated)
-    {
-        const auto keptFrames = workSignalsAllocated ? maxBlockSize : 0;
-
-        for (auto** signal : { &channelSignal1, &channelSignal2, &positionSignal, &declickedSignal1 })
-            growBlockBuffer (*signal, keptFrames, newMaxBlockSize);
-
-        workSignalsAllocated = true;
-    }
-
+    workSignals.grow (getMaxBlockSize(), newMaxBlockSize);
     SubpatcherFrame::prepareToProcess (newSampleRate, newMaxBlockSize, force);
-}
-
-void KestrivelPatch::GroupSamplePlayer::releaseWorkSignals() noexcept
-{
-    for (auto** signal : { &channelSignal1, &channelSignal2, &positionSignal, &declickedSignal1 })
-    {
-        if (*signal != nullptr)
-        {
-            currentPlatform->free (*signal);
-            *signal = nullptr;
-        }
-    }
-
-    workSignalsAllocated = false;
 }
 
 //==============================================================================
@@ -148,40 +118,48 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
                                                  SampleValue* const* outputs, size_t numOutputs,
                                                  size_t frames)
 {
-    blockSize = static_cast<int64_t> (frames);
-    syncEventTime (*this, getEngine()->getCurrentTime());
+    startBlock (frames);
 
-    auto* out1 = numOutputs >= 1 && outputs[0] != nullptr ? outputs[0] : scratchSignal1;
-    auto* out2 = numOutputs >= 2 && outputs[1] != nullptr ? outputs[1] : scratchSignal2;
+    auto* out1 = numOutputs >= 1 && outputs[0] != nullptr ? outputs[0] : getScratchSignal (0);
+    auto* out2 = numOutputs >= 2 && outputs[1] != nullptr ? outputs[1] : getScratchSignal (1);
+    auto* channel1 = workSignals[channelSignal1];
+    auto* channel2 = workSignals[channelSignal2];
+    auto* position = workSignals[positionSignal];
+    auto* declicked1 = workSignals[declickedSignal1];
 
     // The view stays alive for the whole block, whatever the events between blocks do to it.
     const auto heldView = sampleView;
 
     runVoice (frames);
 
-    declick (declickers[0], channelSignal1, positionSignal, declickedSignal1, frames);
-    declick (declickers[1], channelSignal2, positionSignal, channelSignal1, frames);
+    declick (declickers[0], channel1, position, declicked1, frames);
+    declick (declickers[1], channel2, position, channel1, frames);
 
-    const auto blockEndTime = eventTime + 1000.0 * static_cast<double> (frames) / sampleRate;
+    // The position signal has been read: it carries each ramp's gain from here on.
+    const auto blockEndTime = getEventTime() + 1000.0 * static_cast<double> (frames) / getSampleRate();
 
-    if (playRamp (firstOutputRamp, positionSignal, frames, sampleCounter))
+    if (firstOutputRamp.play (position, frames, sampleCounter))
         getEngine()->scheduleClockEventWithValue (this, firstOutputRampClock, blockEndTime, 0.0);
 
     for (size_t i = 0; i < frames; ++i)
-        out1[i] = declickedSignal1[i] * positionSignal[i];
+        out1[i] = declicked1[i] * position[i];
 
-    if (playRamp (secondOutputRamp, positionSignal, frames, sampleCounter))
+    if (secondOutputRamp.play (position, frames, sampleCounter))
         getEngine()->scheduleClockEventWithValue (this, secondOutputRampClock, blockEndTime, 0.0);
 
     for (size_t i = 0; i < frames; ++i)
-        out2[i] = channelSignal1[i] * positionSignal[i];
+        out2[i] = channel1[i] * position[i];
 
     sampleCounter += frames;
 }
 
 void KestrivelPatch::GroupSamplePlayer::runVoice (size_t frames)
 {
-    const auto silenceFrom = [this, frames] (size_t first)
+    auto* channelSignal1 = workSignals[Signal::channelSignal1];
+    auto* channelSignal2 = workSignals[Signal::channelSignal2];
+    auto* positionSignal = workSignals[Signal::positionSignal];
+
+    const auto silenceFrom = [=] (size_t first)
     {
         for (auto i = first; i < frames; ++i)
         {
@@ -207,7 +185,7 @@ void KestrivelPatch::GroupSamplePlayer::runVoice (size_t frames)
 
     // A buffer rate or pitch that gives no usable step is silence rather than a read that
     // could land anywhere.
-    auto step = playbackRate * view->dataRef->dataType.samplerate / sampleRate;
+    auto step = playbackRate * view->dataRef->dataType.samplerate / getSampleRate();
 
     if (! std::isfinite (step))
         step = 0.0;
@@ -338,12 +316,12 @@ void KestrivelPatch::GroupSamplePlayer::declick (Declicker& state, const double*
 //==============================================================================
 void KestrivelPatch::GroupSamplePlayer::processClockEvent (MillisecondTime time, ClockId, bool, ParameterValue)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 }
 
 void KestrivelPatch::GroupSamplePlayer::processDataViewUpdate (DataRefIndex index, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (index == ownViewIndex || (index >= 1 && index <= static_cast<DataRefIndex> (numSampleSlots)))
         bindCurrentSlot();
@@ -419,7 +397,7 @@ void KestrivelPatch::GroupSamplePlayer::onTriggerList (const list& trigger)
             playbackRate = 0.0;
 
         startPending = true;
-        startCountdown = sampleOffset + 1;
+        startCountdown = getSampleOffset() + 1;
     }
 }
 
@@ -447,14 +425,36 @@ void KestrivelPatch::GroupSamplePlayer::updatePan()
 
 void KestrivelPatch::GroupSamplePlayer::onGainRamp1 (const list& targets)
 {
-    receiveRampTargets (secondOutputRamp, targets, static_cast<double> (sampleCounter) + static_cast<double> (sampleOffset),
-                        sampleCounter, sampleRate);
+    secondOutputRamp.receiveTargets (targets, static_cast<double> (sampleCounter) + static_cast<double> (getSampleOffset()),
+                                     sampleCounter, getSampleRate());
 }
 
 void KestrivelPatch::GroupSamplePlayer::onGainRamp2 (const list& targets)
 {
-    receiveRampTargets (firstOutputRamp, targets, static_cast<double> (sampleCounter) + static_cast<double> (sampleOffset),
-                        sampleCounter, sampleRate);
+    firstOutputRamp.receiveTargets (targets, static_cast<double> (sampleCounter) + static_cast<double> (getSampleOffset()),
+                                    sampleCounter, getSampleRate());
+}
+
+//==============================================================================
+void KestrivelPatch::GroupSamplePlayer::setGroupGain (double gainDb, MillisecondTime time)
+{
+    syncEventTime (time);
+    groupGainInput = gainDb;
+    summedGain = gainDb + triggerGain;
+    linearGain = decibelsToGain (summedGain);
+    setGain (linearGain * velocityFactor);
+}
+
+void KestrivelPatch::GroupSamplePlayer::setGroupPitch (double semitones, MillisecondTime time)
+{
+    syncEventTime (time);
+    groupPitchInput = semitones;
+}
+
+void KestrivelPatch::GroupSamplePlayer::setGlobalPitch (double semitones, MillisecondTime time)
+{
+    syncEventTime (time);
+    globalPitchInput = semitones;
 }
 
 } // namespace Tessera

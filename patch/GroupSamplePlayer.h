@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SegmentRamp.h"
 #include "SubpatcherFrame.h"
 
 namespace Tessera
@@ -37,6 +38,50 @@ public:
         list sets only what it reaches. */
     void onTriggerList (const list& trigger);
 
+    /** The group's gain in dB, as its taper hands it on. */
+    void setGroupGain (double gainDb, MillisecondTime time);
+
+    /** The group's and the whole patch's pitch in semitones: stored only, each takes effect
+        when the player next starts a sample. */
+    void setGroupPitch (double semitones, MillisecondTime time);
+    void setGlobalPitch (double semitones, MillisecondTime time);
+
+    /** The 4-point read at a fractional frame position; every index wraps to the buffer. */
+    static double readInterpolated (const Float32MultiBuffer& view, uint64_t channel, double position, uint64_t frames) noexcept;
+
+    //==============================================================================
+    /** The last hit's sample slot, kit gain in dB, pan, kit pitch and velocity. */
+    double getSlotIndex() const noexcept     { return slotIndex; }
+    double getTriggerGain() const noexcept   { return triggerGain; }
+    double getPan() const noexcept           { return pan; }
+    double getTriggerPitch() const noexcept  { return triggerPitch; }
+    double getVelocity() const noexcept      { return velocity; }
+
+    /** The group gain in dB and the two pitch inputs in semitones that the parent handed in. */
+    double getGroupGainInput() const noexcept    { return groupGainInput; }
+    double getGroupPitchInput() const noexcept   { return groupPitchInput; }
+    double getGlobalPitchInput() const noexcept  { return globalPitchInput; }
+
+    /** The linear gain the ramps were last given, before the pan weights. */
+    double getAppliedGain() const noexcept  { return appliedGain; }
+
+    /** The velocity's linear factor, 10^(-24 dB x (1 - velocity) / 20). */
+    double getVelocityFactor() const noexcept  { return velocityFactor; }
+
+    /** The rate the voice reads at, 1 being the buffer's own, and where it reads now. */
+    double getPlaybackRate() const noexcept  { return playbackRate; }
+    double getReadPosition() const noexcept  { return readPosition; }
+    bool isPlaying() const noexcept          { return playing; }
+
+    /** The kit slot, 0 to 27, that the voice plays from. */
+    uint64_t getCurrentSlot() const noexcept  { return sampleSet.current; }
+
+    /** Whether a hit's sample waits to start at the hit's sample of the block. */
+    bool isStartPending() const noexcept  { return startPending; }
+
+private:
+    friend class PatchTestAccess;
+
     /** The velocity stage: velocity 0 to 1 onto -24 to 0 dB. */
     void onScaledInput (const list& velocities);
 
@@ -50,10 +95,21 @@ public:
     /** Targets for the first output's gain ramp. */
     void onGainRamp2 (const list& targets);
 
-    /** The 4-point read at a fractional frame position; every index wraps to the buffer. */
-    static double readInterpolated (const Float32MultiBuffer& view, uint64_t channel, double position, uint64_t frames) noexcept;
+    void bindCurrentSlot();
+    void runVoice (size_t frames);
 
-    //==============================================================================
+    /** Holds the last output over a jump of the position signal and fades the step out. */
+    struct Declicker
+    {
+        double lastOutput = 0.0;
+        double jump = 0.0;
+        double fadeCount = 0.0;
+        double previousPosition = 0.0;
+        double previousStep = 0.0;
+    };
+
+    static void declick (Declicker& state, const double* input, const double* position, double* output, size_t frames) noexcept;
+
     // Control fields
     double slotIndex = 0.0;
     double triggerGain = 0.0;
@@ -77,16 +133,6 @@ public:
     bool startPending = false;
     int64_t startCountdown = 0;
 
-    /** Holds the last output over a jump of the position signal and fades the step out. */
-    struct Declicker
-    {
-        double lastOutput = 0.0;
-        double jump = 0.0;
-        double fadeCount = 0.0;
-        double previousPosition = 0.0;
-        double previousStep = 0.0;
-    };
-
     std::array<Declicker, 2> declickers {};
 
     SegmentRamp firstOutputRamp;
@@ -100,21 +146,12 @@ public:
     DataRefSet sampleSet;
     DataViewRef<float, Float32MultiBuffer> sampleView;
 
-private:
-    void bindCurrentSlot();
-    void runVoice (size_t frames);
-    static void declick (Declicker& state, const double* input, const double* position, double* output, size_t frames) noexcept;
-    void releaseWorkSignals() noexcept;
-
     // One-value lists the inlets hand on, kept so that a hit needs no new storage.
     list scaledInput;
     list rampInput;
 
-    double* channelSignal1 = nullptr;
-    double* channelSignal2 = nullptr;
-    double* positionSignal = nullptr;
-    double* declickedSignal1 = nullptr;
-    bool workSignalsAllocated = false;
+    enum Signal : size_t { channelSignal1, channelSignal2, positionSignal, declickedSignal1 };
+    WorkSignals<4> workSignals;
 };
 
 //==============================================================================

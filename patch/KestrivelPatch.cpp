@@ -10,7 +10,6 @@
 #include "TesseraPlatform.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace Tessera
 {
@@ -41,23 +40,19 @@ namespace
     /** 44,100 frames of one 64-bit channel, and 512 note entries of 32 bits. */
     constexpr uint64_t looperBytes = 352800;
     constexpr uint64_t noteStatusBytes = 2048;
-
-    constexpr MessageTag setupTag = messageTag ("setup");
-    constexpr MessageTag listoutTag = messageTag ("listout");
-
-    template <typename Subpatcher>
-    void addSubpatcher (KestrivelPatch& patch, size_t slot)
-    {
-        auto* created = new Subpatcher();
-        patch.subpatchers[slot] = created;
-        created->setEngineAndParent (patch.getEngine(), &patch);
-        created->initialize();
-        created->parameterOffset = patch.getParameterOffset (created);
-    }
 }
 
 //==============================================================================
-KestrivelPatch::KestrivelPatch() noexcept = default;
+KestrivelPatch::KestrivelPatch() noexcept
+    : transport (*this),
+      trigPoints (*this),
+      faderRoad (*this),
+      looper (*this),
+      kitRouting (*this),
+      master (*this),
+      meters (*this)
+{
+}
 
 KestrivelPatch::~KestrivelPatch()
 {
@@ -76,13 +71,7 @@ KestrivelPatch::~KestrivelPatch()
     for (auto i = dataRefs.size(); i-- > 0;)
         dataRefs[i].releaseAll();
 
-    looperClearView.reset();
-    looperReadView.reset();
-    looperSetupView.reset();
-    looperWriteView.reset();
-
-    releaseTransportSignals();
-    releaseBlockBuffers();
+    looper.releaseViews();
 }
 
 //==============================================================================
@@ -117,77 +106,26 @@ void KestrivelPatch::initializeObjectState()
 {
     initializeParameterValues();
 
-    sampleRate = 44100.0;
-    inverseSampleRate = 1.0 / 44100.0;
-    blockSize = 0;
-    maxBlockSize = 0;
+    clock.sampleRate = 44100.0;
+    clock.inverseSampleRate = 1.0 / 44100.0;
+    clock.blockSize = 0;
+    clock.maxBlockSize = 0;
 
-    lastTempo = 120.0;
-    lastTransportState = 0.0;
-    barFrequency = 0.0;
-    setList (beatTimeChanges, { 0.0, 0.0 });
-    setList (timeSignatureChanges, { 4.0, 4.0, 0.0 });
-
-    // Room for the changes a block brings, so that following the host allocates nothing.
-    beatTimeChanges.reserve (32);
-    timeSignatureChanges.reserve (24);
-
-    trigPointCount = 1.0;
-    trigPointMargin = 0.0;
-    trigPointSkew = 0.0;
-    trigPointInvertSkew = 0.0;
+    transport.initialize();
+    trigPoints.initialize();
     setList (startupList, { 8.0 });
     startupMultiplier = 2.0;
-    crossingCount = 8.0;
-    shakeIndexBase = 8.0;
-    countBTriggerIndex = 15.0;
 
-    for (auto* points : { &leftTrigPoints, &rightTrigPoints, &leftTrigPositions, &rightTrigPositions, &trigPointScratch })
-        points->reserve (8);
-
-    shakeThreshold = 0.01;
-    shakeRightEnable = 1.0;
-    shakeLeftEnable = 1.0;
-
-    setList (kitGroupList, { 1, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 2, 6, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 8 });
-
-    for (auto* kitList : { &kitGainList, &kitPanList, &kitPitchList })
-    {
-        kitList->resize (28);
-        std::fill (kitList->begin(), kitList->end(), 0.0);
-    }
-
-    looperGate = 0.0;
-
-    for (auto* box : { &faderLogicBox, &looperGateBox, &faderHandBox, &looperReplayBox, &idleFactorBox })
-        box->value = 0.0;
-
-    for (auto* box : { &shakeMessageBox, &crossingMessageBox })
-    {
-        box->content.clear();
-        box->content.reserve (8);
-    }
-
-    // A gain ramp never holds more than a cut segment, a hold and one new target at once.
-    for (auto* ramp : { &masterGainRampLeft, &masterGainRampRight })
-    {
-        ramp->rampQueue.reserve (9);
-        ramp->segmentList.reserve (1);
-    }
-
-    masterRampInput.reserve (1);
-
-    initializeFaderRoad();
+    faderRoad.initialize();
+    kitRouting.initialize();
+    master.initialize();
 }
 
 void KestrivelPatch::bindDataRefs()
 {
-    auto* looper = &dataRefs[looperDataRefIndex];
-    looper->setIndex (looperDataRefIndex);
-
-    // Only the first view finds the looper untyped and makes it 64-bit audio with no channels.
-    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
-        *view = Float64View (new Float64Buffer (looper));
+    auto& looperBuffer = dataRefs[looperDataRefIndex];
+    looperBuffer.setIndex (looperDataRefIndex);
+    looper.bindViews (looperBuffer);
 
     for (size_t i = 1; i < dataRefs.size(); ++i)
         dataRefs[i].setIndex (static_cast<DataRefIndex> (i));
@@ -195,39 +133,17 @@ void KestrivelPatch::bindDataRefs()
 
 void KestrivelPatch::announceObjects()
 {
-    auto* engine = getEngine();
-
-    auto setUpNumberBox = [this, engine] (NumberBox& box)
-    {
-        box.format = 6;
-        engine->sendNumberMessage (setupTag, box.objectId, 1.0, eventTime);
-    };
-
-    auto showInMessageBox = [this, engine] (MessageBox& box, double index, double velocity)
-    {
-        setList (box.content, { index, velocity });
-        engine->sendListMessage (listoutTag, box.objectId, box.content, eventTime);
-    };
-
-    setUpNumberBox (faderLogicBox);
-    setUpNumberBox (looperGateBox);
-    setUpNumberBox (faderHandBox);
+    faderRoad.announceNumberBoxes();
     dataRefs[looperDataRefIndex].fresh = true;
-    setUpNumberBox (looperReplayBox);
-    setUpNumberBox (idleFactorBox);
 
-    showInMessageBox (crossingMessageBox, 15.0, 1.0);
-    engine->sendNumberMessage (setupTag, messageTag ("meter~_obj-222"), 1.0, eventTime);
-    showInMessageBox (shakeMessageBox, 17.0, 1.0);
-
-    for (const auto meter : { messageTag ("meter~_obj-333"), messageTag ("meter~_obj-292"), messageTag ("meter~_obj-283"),
-                              messageTag ("meter~_obj-296"), messageTag ("meter~_obj-301"), messageTag ("meter~_obj-305"),
-                              messageTag ("meter~_obj-309"), messageTag ("meter~_obj-315") })
-        engine->sendNumberMessage (setupTag, meter, 1.0, eventTime);
+    faderRoad.announceCrossingBox();
+    meters.announceOutputMeter();
+    faderRoad.announceShakeBox();
+    meters.announceGroupMeters();
 
     getQuantizer().announceObjects();
 
-    for (int group = 1; group <= 8; ++group)
+    for (int group = 1; group <= numGroups; ++group)
         getGroupFilter (group).startUp();
 }
 
@@ -235,35 +151,11 @@ void KestrivelPatch::allocateStorage()
 {
     auto* engine = getEngine();
 
-    // The quantiser's table of sounding notes: 512 entries, cleared and announced before the
-    // first note can be sent.
-    auto& quantizer = getQuantizer();
-    auto& noteStatus = quantizer.noteStatusDataRef;
-    noteStatus.requestedSizeInBytes = std::max<uint64_t> (noteStatus.requestedSizeInBytes, noteStatusBytes);
-    quantizer.noteStatus->allocateIfNeeded();
-
-    if (noteStatus.requestedSizeInBytes != 0)
-    {
-        if (noteStatus.fresh)
-            currentPlatform->memset (noteStatus.data, 0, static_cast<size_t> (noteStatus.sizeInBytes));
-
-        engine->sendDataRefUpdated (TriggerQuantizer::noteStatusDataRefIndex);
-    }
-
-    // The kit slots ask for nothing: the kit loader hands their samples in later.
-    for (auto& view : getBufferStore().sampleViews)
-        if (view)
-            view->allocateIfNeeded();
-
-    // One channel of 64-bit samples, a second long at the patch's rate before preparation.
-    auto& looper = dataRefs[looperDataRefIndex];
-    looper.requestedSizeInBytes = std::max<uint64_t> (looper.requestedSizeInBytes, looperBytes);
-    looperSetupView->requestedChannels = 1;
-    looper.dataType.samplerate = sampleRate;
-    looperSetupView->updateCachedSize();
-
-    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
-        (*view)->allocateIfNeeded();
+    // The quantiser's table of sounding notes is cleared and announced before the first note
+    // can be sent; the kit slots ask for nothing, since the kit loader hands their samples in.
+    getQuantizer().allocateNoteStatus (noteStatusBytes);
+    getBufferStore().allocateViews();
+    looper.allocateBuffer (dataRefs[looperDataRefIndex], looperBytes, clock.sampleRate);
 
     for (size_t i = 0; i < dataRefs.size(); ++i)
     {
@@ -284,16 +176,31 @@ void KestrivelPatch::startClocks()
     auto* engine = getEngine();
     const auto now = engine->getCurrentTime();
 
-    syncEventTime (*this, now);
-    syncEventTime (getQuantizer(), now);
+    syncEventTime (now);
+    getQuantizer().syncEventTime (now);
 
     // The quantiser's start-up refresh and its grids come first; with the host stopped the
     // grids schedule nothing yet.
     getQuantizer().startClocks();
 
-    engine->scheduleClockEvent (this, startupClock, eventTime);
+    engine->scheduleClockEvent (this, startupClock, clock.eventTime);
+    transport.startClocks();
+}
 
-    barFrequency = getTempoAtTime (eventTime) / 240.0;
+void KestrivelPatch::distributeStartupList()
+{
+    const auto first = startupList[0];
+
+    if (startupList.size() >= 2)
+        startupMultiplier = startupList[1];
+
+    faderRoad.setStartupCounts (std::max (1.0, first), first * startupMultiplier - 1.0, std::max (1.0, first));
+    trigPoints.setCount (std::max (1.0, first));
+}
+
+void KestrivelPatch::syncEventTime (MillisecondTime time) noexcept
+{
+    clock.sync (time, getEngine()->getCurrentTime());
 }
 
 void KestrivelPatch::scheduleParameterBangs()
@@ -307,43 +214,43 @@ void KestrivelPatch::scheduleParameterBangs()
         getEngine()->scheduleParameterBang (static_cast<ParameterIndex> (initialBangIndices[k]), 0.0);
 }
 
-void KestrivelPatch::setList (list& target, std::initializer_list<double> values)
-{
-    target.clear();
-
-    for (const auto v : values)
-        target.push (v);
-}
-
 void KestrivelPatch::createSubpatchers()
 {
-    addSubpatcher<Subpatcher_514> (*this, 0);
-    addSubpatcher<Subpatcher_515> (*this, 1);
-    addSubpatcher<Subpatcher_516> (*this, 2);
-    addSubpatcher<Subpatcher_517> (*this, 3);
-    addSubpatcher<Subpatcher_518> (*this, 4);
-    addSubpatcher<Subpatcher_519> (*this, 5);
-    addSubpatcher<Subpatcher_520> (*this, 6);
-    addSubpatcher<Subpatcher_521> (*this, 7);
-    addSubpatcher<Subpatcher_522> (*this, 8);
-    addSubpatcher<Subpatcher_523> (*this, 9);
-    addSubpatcher<Subpatcher_524> (*this, 10);
-    addSubpatcher<Subpatcher_525> (*this, 11);
-    addSubpatcher<Subpatcher_526> (*this, 12);
-    addSubpatcher<Subpatcher_527> (*this, 13);
-    addSubpatcher<Subpatcher_528> (*this, 14);
-    addSubpatcher<Subpatcher_529> (*this, 15);
-    addSubpatcher<Subpatcher_530> (*this, 16);
-    addSubpatcher<Subpatcher_531> (*this, 17);
-    addSubpatcher<Subpatcher_532> (*this, 18);
-    addSubpatcher<Subpatcher_533> (*this, 19);
-    addSubpatcher<Subpatcher_534> (*this, 20);
-    addSubpatcher<Subpatcher_535> (*this, 21);
-    addSubpatcher<Subpatcher_536> (*this, 22);
-    addSubpatcher<Subpatcher_537> (*this, 23);
-    addSubpatcher<Subpatcher_538> (*this, 24);
-    addSubpatcher<Subpatcher_539> (*this, 25);
-    addSubpatcher<Subpatcher_540> (*this, 26);
+    const auto add = [this] (size_t slot, SubpatcherFrame* created)
+    {
+        subpatchers[slot] = created;
+        created->setEngineAndParent (getEngine(), this);
+        created->initialize();
+        created->setParameterOffset (getParameterOffset (created));
+    };
+
+    add (0, new Subpatcher_514());
+    add (1, new Subpatcher_515());
+    add (2, new Subpatcher_516());
+    add (3, new Subpatcher_517());
+    add (4, new Subpatcher_518());
+    add (5, new Subpatcher_519());
+    add (6, new Subpatcher_520());
+    add (7, new Subpatcher_521());
+    add (8, new Subpatcher_522());
+    add (9, new Subpatcher_523());
+    add (10, new Subpatcher_524());
+    add (11, new Subpatcher_525());
+    add (12, new Subpatcher_526());
+    add (13, new Subpatcher_527());
+    add (14, new Subpatcher_528());
+    add (15, new Subpatcher_529());
+    add (16, new Subpatcher_530());
+    add (17, new Subpatcher_531());
+    add (18, new Subpatcher_532());
+    add (19, new Subpatcher_533());
+    add (20, new Subpatcher_534());
+    add (21, new Subpatcher_535());
+    add (22, new Subpatcher_536());
+    add (23, new Subpatcher_537());
+    add (24, new Subpatcher_538());
+    add (25, new Subpatcher_539());
+    add (26, new Subpatcher_540());
 }
 
 ParameterIndex KestrivelPatch::getParameterOffset (const PatcherInterface* subpatcher) const

@@ -2,6 +2,8 @@
 
 #include "SubpatcherFrame.h"
 
+#include "TesseraEngineInterface.h"
+
 namespace Tessera
 {
 

@@ -1,19 +1,30 @@
 #include "KestrivelPatch.h"
 
+#include "GainTaper.h"
+#include "GroupFilter.h"
 #include "GroupSamplePlayer.h"
 #include "SubpatcherFrame.h"
+#include "TriggerQuantizer.h"
+
+#include "TesseraEngineInterface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Tessera
 {
 
 namespace
 {
+    /** What a parameter's setter hands its stored value to, with the row's own argument: the
+        group of a group parameter, the point of a trig-point enable. */
+    using Handler = void (*) (KestrivelPatch&, int argument, ParameterValue);
+
     /** One row of the patch's parameter table; the id of every parameter is its name. */
     struct ParameterDescription
     {
+        PatchParameter::Index index;
         const char* name;
         double minimum;
         double maximum;
@@ -22,10 +33,49 @@ namespace
         double exponent;
         const char* unit;
         const char* const* enumValues;
+        Handler handler;
+        int argument;
 
         bool isStepped() const noexcept  { return steps >= 2; }
         double stepSize() const noexcept { return 1.0 / static_cast<double> (steps - 1); }
     };
+
+    //==============================================================================
+    // The handlers the setters end in. They prepare the state that the event side, the
+    // quantiser, the players, the filters and the tapers work from.
+
+    void onFader (KestrivelPatch& p, int, ParameterValue v)
+    {
+        p.getLooper().setFaderTarget (v);
+        p.getFaderRoad().onFaderChanged (v);
+    }
+
+    void onLooperEnable (KestrivelPatch& p, int, ParameterValue v)   { p.getFaderRoad().onLooperEnableChanged (v); }
+    void onGraceTime (KestrivelPatch& p, int, ParameterValue v)      { p.getFaderRoad().setGraceTime (v); }
+    void onLooperBars (KestrivelPatch& p, int, ParameterValue v)     { p.getLooper().setLooperBars (v); }
+    void onSpread (KestrivelPatch& p, int, ParameterValue v)         { p.getTrigPoints().setSpread (v); }
+    void onLooperClear (KestrivelPatch& p, int, ParameterValue v)    { p.getLooper().clearLoop (v); }
+    void onSkew (KestrivelPatch& p, int, ParameterValue v)           { p.getTrigPoints().setSkew (v); }
+    void onQuantize (KestrivelPatch& p, int, ParameterValue v)       { p.getQuantizer().setQuantize (v, p.getEventTime()); }
+    void onInvertSkew (KestrivelPatch& p, int, ParameterValue v)     { p.getTrigPoints().setInvertSkew (v); }
+    void onTrigRight (KestrivelPatch& p, int point, ParameterValue v) { p.getFaderRoad().onTrigEnableChanged (true, point, v); }
+    void onTrigLeft (KestrivelPatch& p, int point, ParameterValue v)  { p.getFaderRoad().onTrigEnableChanged (false, point, v); }
+    void onShaker (KestrivelPatch& p, int, ParameterValue v)         { p.getFaderRoad().setShaker (v); }
+    void onShakeRight (KestrivelPatch& p, int, ParameterValue v)     { p.getFaderRoad().setShakeRight (v); }
+    void onShakeLeft (KestrivelPatch& p, int, ParameterValue v)      { p.getFaderRoad().setShakeLeft (v); }
+    void onBaseNote (KestrivelPatch& p, int, ParameterValue v)       { p.getQuantizer().setBaseNote (v, p.getEventTime()); }
+    void onGlobalGain (KestrivelPatch& p, int, ParameterValue v)     { p.getMaster().setGlobalGain (v); }
+    void onGlobalPan (KestrivelPatch& p, int, ParameterValue v)      { p.getMaster().setGlobalPan (v); }
+
+    void onGlobalPitch (KestrivelPatch& p, int, ParameterValue v)
+    {
+        for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
+            p.getGroupPlayer (group).setGlobalPitch (v, p.getEventTime());
+    }
+
+    void onGroupGain (KestrivelPatch& p, int group, ParameterValue v)    { p.setGroupGain (group, v); }
+    void onGroupPitch (KestrivelPatch& p, int group, ParameterValue v)   { p.getGroupPlayer (group).setGroupPitch (v, p.getEventTime()); }
+    void onGroupFilter (KestrivelPatch& p, int group, ParameterValue v)  { p.getGroupFilter (group).setFilterValue (v, p.getEventTime()); }
 
     const char* const looperEnableTexts[] = { "Off", "On" };
     const char* const looperBarsTexts[] = { "8", "4", "2", "1", "0.5" };
@@ -33,97 +83,74 @@ namespace
     const char* const quantizeTexts[] = { "Ext", "8n", "8nt", "16n", "16nt", "32n", "32nt", "Off" };
 
     constexpr ParameterDescription parameterTable[KestrivelPatch::numOwnParameters] = {
-        { "Fader",          0.0,   1.0,   0.0,   0, 1.0, "",   nullptr },
-        { "Looper Enable",  0.0,   1.0,   0.0,   2, 1.0, "",   looperEnableTexts },
-        { "GraceTime",      10.0,  300.0, 150.0, 0, 1.0, "ms", nullptr },
-        { "Looper Bars",    0.0,   4.0,   4.0,   5, 1.0, "",   looperBarsTexts },
-        { "Spread",         0.0,   1.0,   1.0,   0, 1.0, "",   nullptr },
-        { "Looper Clear",   0.0,   1.0,   0.0,   2, 1.0, "",   looperClearTexts },
-        { "Skew",           -1.0,  1.0,   0.0,   0, 1.0, "",   nullptr },
-        { "Quantize",       0.0,   7.0,   3.0,   8, 1.0, "",   quantizeTexts },
-        { "Invert Skew",    0.0,   1.0,   0.0,   2, 1.0, "",   nullptr },
-        { "Trig A Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig B Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig C Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig D Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig E Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig F Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig G Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig H Right",   0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig A Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig B Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig C Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig D Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig E Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig F Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig G Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Trig H Left",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Shaker",         0.0,   1.0,   1.0,   0, 1.0, "",   nullptr },
-        { "Shake Right",    0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Shake Left",     0.0,   1.0,   1.0,   2, 1.0, "",   nullptr },
-        { "Base Note",      0.0,   100.0, 36.0,  101, 1.0, "", nullptr },
-        { "Global Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Global Pan",     -1.0,  1.0,   0.0,   0, 1.0, "",   nullptr },
-        { "Group1 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group2 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group1 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group1 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
-        { "Global Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group2 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group2 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
-        { "Group3 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group4 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group3 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group3 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
-        { "Group4 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group4 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
-        { "Group5 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group6 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group5 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group5 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
-        { "Group6 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group6 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
-        { "Group7 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group8 Gain",    -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr },
-        { "Group7 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group7 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
-        { "Group8 Pitch",   -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr },
-        { "Group8 Filter",  -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr },
+        { PatchParameter::fader, "Fader", 0.0,   1.0,   0.0,   0, 1.0, "",   nullptr, onFader, 0 },
+        { PatchParameter::looperEnable, "Looper Enable", 0.0,   1.0,   0.0,   2, 1.0, "",   looperEnableTexts, onLooperEnable, 0 },
+        { PatchParameter::graceTime, "GraceTime", 10.0,  300.0, 150.0, 0, 1.0, "ms", nullptr, onGraceTime, 0 },
+        { PatchParameter::looperBars, "Looper Bars", 0.0,   4.0,   4.0,   5, 1.0, "",   looperBarsTexts, onLooperBars, 0 },
+        { PatchParameter::spread, "Spread", 0.0,   1.0,   1.0,   0, 1.0, "",   nullptr, onSpread, 0 },
+        { PatchParameter::looperClear, "Looper Clear", 0.0,   1.0,   0.0,   2, 1.0, "",   looperClearTexts, onLooperClear, 0 },
+        { PatchParameter::skew, "Skew", -1.0,  1.0,   0.0,   0, 1.0, "",   nullptr, onSkew, 0 },
+        { PatchParameter::quantize, "Quantize", 0.0,   7.0,   3.0,   8, 1.0, "",   quantizeTexts, onQuantize, 0 },
+        { PatchParameter::invertSkew, "Invert Skew", 0.0,   1.0,   0.0,   2, 1.0, "",   nullptr, onInvertSkew, 0 },
+        { PatchParameter::trigARight, "Trig A Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 0 },
+        { PatchParameter::trigBRight, "Trig B Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 1 },
+        { PatchParameter::trigCRight, "Trig C Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 2 },
+        { PatchParameter::trigDRight, "Trig D Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 3 },
+        { PatchParameter::trigERight, "Trig E Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 4 },
+        { PatchParameter::trigFRight, "Trig F Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 5 },
+        { PatchParameter::trigGRight, "Trig G Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 6 },
+        { PatchParameter::trigHRight, "Trig H Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigRight, 7 },
+        { PatchParameter::trigALeft, "Trig A Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 0 },
+        { PatchParameter::trigBLeft, "Trig B Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 1 },
+        { PatchParameter::trigCLeft, "Trig C Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 2 },
+        { PatchParameter::trigDLeft, "Trig D Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 3 },
+        { PatchParameter::trigELeft, "Trig E Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 4 },
+        { PatchParameter::trigFLeft, "Trig F Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 5 },
+        { PatchParameter::trigGLeft, "Trig G Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 6 },
+        { PatchParameter::trigHLeft, "Trig H Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onTrigLeft, 7 },
+        { PatchParameter::shaker, "Shaker", 0.0,   1.0,   1.0,   0, 1.0, "",   nullptr, onShaker, 0 },
+        { PatchParameter::shakeRight, "Shake Right", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onShakeRight, 0 },
+        { PatchParameter::shakeLeft, "Shake Left", 0.0,   1.0,   1.0,   2, 1.0, "",   nullptr, onShakeLeft, 0 },
+        { PatchParameter::baseNote, "Base Note", 0.0,   100.0, 36.0,  101, 1.0, "", nullptr, onBaseNote, 0 },
+        { PatchParameter::globalGain, "Global Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGlobalGain, 0 },
+        { PatchParameter::globalPan, "Global Pan", -1.0,  1.0,   0.0,   0, 1.0, "",   nullptr, onGlobalPan, 0 },
+        { PatchParameter::group1Gain, "Group1 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 1 },
+        { PatchParameter::group2Gain, "Group2 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 2 },
+        { PatchParameter::group1Pitch, "Group1 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 1 },
+        { PatchParameter::group1Filter, "Group1 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 1 },
+        { PatchParameter::globalPitch, "Global Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGlobalPitch, 0 },
+        { PatchParameter::group2Pitch, "Group2 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 2 },
+        { PatchParameter::group2Filter, "Group2 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 2 },
+        { PatchParameter::group3Gain, "Group3 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 3 },
+        { PatchParameter::group4Gain, "Group4 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 4 },
+        { PatchParameter::group3Pitch, "Group3 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 3 },
+        { PatchParameter::group3Filter, "Group3 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 3 },
+        { PatchParameter::group4Pitch, "Group4 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 4 },
+        { PatchParameter::group4Filter, "Group4 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 4 },
+        { PatchParameter::group5Gain, "Group5 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 5 },
+        { PatchParameter::group6Gain, "Group6 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 6 },
+        { PatchParameter::group5Pitch, "Group5 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 5 },
+        { PatchParameter::group5Filter, "Group5 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 5 },
+        { PatchParameter::group6Pitch, "Group6 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 6 },
+        { PatchParameter::group6Filter, "Group6 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 6 },
+        { PatchParameter::group7Gain, "Group7 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 7 },
+        { PatchParameter::group8Gain, "Group8 Gain", -72.0, 6.0,   0.0,   0, 0.3, "dB", nullptr, onGroupGain, 8 },
+        { PatchParameter::group7Pitch, "Group7 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 7 },
+        { PatchParameter::group7Filter, "Group7 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 7 },
+        { PatchParameter::group8Pitch, "Group8 Pitch", -12.0, 12.0,  0.0,   0, 1.0, "",   nullptr, onGroupPitch, 8 },
+        { PatchParameter::group8Filter, "Group8 Filter", -100.0, 100.0, 0.0,  0, 1.0, "",   nullptr, onGroupFilter, 8 },
     };
 
-    using Setter = void (KestrivelPatch::*) (ParameterValue);
+    constexpr bool rowsFollowTheIndices() noexcept
+    {
+        for (size_t i = 0; i < std::size (parameterTable); ++i)
+            if (parameterTable[i].index != static_cast<ParameterIndex> (i))
+                return false;
 
-    constexpr Setter setters[KestrivelPatch::numOwnParameters] = {
-        &KestrivelPatch::setParameterFader,        &KestrivelPatch::setParameterLooperEnable,
-        &KestrivelPatch::setParameterGraceTime,    &KestrivelPatch::setParameterLooperBars,
-        &KestrivelPatch::setParameterSpread,       &KestrivelPatch::setParameterLooperClear,
-        &KestrivelPatch::setParameterSkew,         &KestrivelPatch::setParameterQuantize,
-        &KestrivelPatch::setParameterInvertSkew,
-        &KestrivelPatch::setParameterTrigARight,   &KestrivelPatch::setParameterTrigBRight,
-        &KestrivelPatch::setParameterTrigCRight,   &KestrivelPatch::setParameterTrigDRight,
-        &KestrivelPatch::setParameterTrigERight,   &KestrivelPatch::setParameterTrigFRight,
-        &KestrivelPatch::setParameterTrigGRight,   &KestrivelPatch::setParameterTrigHRight,
-        &KestrivelPatch::setParameterTrigALeft,    &KestrivelPatch::setParameterTrigBLeft,
-        &KestrivelPatch::setParameterTrigCLeft,    &KestrivelPatch::setParameterTrigDLeft,
-        &KestrivelPatch::setParameterTrigELeft,    &KestrivelPatch::setParameterTrigFLeft,
-        &KestrivelPatch::setParameterTrigGLeft,    &KestrivelPatch::setParameterTrigHLeft,
-        &KestrivelPatch::setParameterShaker,       &KestrivelPatch::setParameterShakeRight,
-        &KestrivelPatch::setParameterShakeLeft,    &KestrivelPatch::setParameterBaseNote,
-        &KestrivelPatch::setParameterGlobalGain,   &KestrivelPatch::setParameterGlobalPan,
-        &KestrivelPatch::setParameterGroup1Gain,   &KestrivelPatch::setParameterGroup2Gain,
-        &KestrivelPatch::setParameterGroup1Pitch,  &KestrivelPatch::setParameterGroup1Filter,
-        &KestrivelPatch::setParameterGlobalPitch,  &KestrivelPatch::setParameterGroup2Pitch,
-        &KestrivelPatch::setParameterGroup2Filter, &KestrivelPatch::setParameterGroup3Gain,
-        &KestrivelPatch::setParameterGroup4Gain,   &KestrivelPatch::setParameterGroup3Pitch,
-        &KestrivelPatch::setParameterGroup3Filter, &KestrivelPatch::setParameterGroup4Pitch,
-        &KestrivelPatch::setParameterGroup4Filter, &KestrivelPatch::setParameterGroup5Gain,
-        &KestrivelPatch::setParameterGroup6Gain,   &KestrivelPatch::setParameterGroup5Pitch,
-        &KestrivelPatch::setParameterGroup5Filter, &KestrivelPatch::setParameterGroup6Pitch,
-        &KestrivelPatch::setParameterGroup6Filter, &KestrivelPatch::setParameterGroup7Gain,
-        &KestrivelPatch::setParameterGroup8Gain,   &KestrivelPatch::setParameterGroup7Pitch,
-        &KestrivelPatch::setParameterGroup7Filter, &KestrivelPatch::setParameterGroup8Pitch,
-        &KestrivelPatch::setParameterGroup8Filter,
-    };
+        return std::size (parameterTable) == PatchParameter::numParameters;
+    }
+
+    static_assert (rowsFollowTheIndices(), "Each row of the parameter table sits at its own index");
 
     /** Parameter indexes arrive signed; a negative one counts as a very large index. */
     Index toIndex (ParameterIndex index) noexcept  { return static_cast<Index> (index); }
@@ -339,11 +366,13 @@ ParameterValue KestrivelPatch::constrainParameterValue (ParameterIndex index, Pa
 //==============================================================================
 void KestrivelPatch::setParameterValue (ParameterIndex index, ParameterValue value, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (isOwnParameter (index))
     {
-        (this->*setters[toIndex (index)]) (value);
+        const auto i = toIndex (index);
+        const auto& row = parameterTable[i];
+        row.handler (*this, row.argument, storeParameterValue (i, value));
         return;
     }
 
@@ -392,144 +421,17 @@ void KestrivelPatch::initializeParameterValues() noexcept
 }
 
 //==============================================================================
-void KestrivelPatch::setParameterFader (ParameterValue v)
+ParameterValue KestrivelPatch::getLastNotifiedValue (ParameterIndex index) const noexcept
 {
-    const auto fader = storeParameterValue (0, v);
-    faderSmoothTarget = fader;
-    onFaderChanged (fader);
+    return isOwnParameter (index) ? parameters[toIndex (index)].lastNotifiedValue : 0.0;
 }
 
-void KestrivelPatch::setParameterLooperEnable (ParameterValue v)
+void KestrivelPatch::setGroupGain (int group, double gainDb)
 {
-    looperEnableValue = storeParameterValue (1, v);
-    onLooperEnableChanged (looperEnableValue);
-}
-
-void KestrivelPatch::setParameterGraceTime (ParameterValue v)
-{
-    idleDelaySetting = storeParameterValue (2, v);
-}
-
-void KestrivelPatch::setParameterLooperBars (ParameterValue v)
-{
-    const auto bars = storeParameterValue (3, v);
-    loopLength = std::pow (2.0, 4.0 - bars) * 0.03125;
-}
-
-void KestrivelPatch::setParameterSpread (ParameterValue v)
-{
-    setTrigPointMargin (spreadMap.map (storeParameterValue (4, v)));
-}
-
-void KestrivelPatch::setParameterLooperClear (ParameterValue v)
-{
-    onLooperClearChanged (storeParameterValue (5, v));
-}
-
-void KestrivelPatch::setParameterSkew (ParameterValue v)
-{
-    trigPointSkew = storeParameterValue (6, v);
-    setTrigPointMargin (trigPointMargin);
-}
-
-void KestrivelPatch::setParameterQuantize (ParameterValue v)
-{
-    onQuantizeChanged (storeParameterValue (7, v));
-}
-
-void KestrivelPatch::setParameterInvertSkew (ParameterValue v)
-{
-    trigPointInvertSkew = storeParameterValue (8, v);
-    setTrigPointMargin (trigPointMargin);
-}
-
-void KestrivelPatch::setParameterTrigARight (ParameterValue v)  { onTrigARightChanged (storeParameterValue (9, v)); }
-void KestrivelPatch::setParameterTrigBRight (ParameterValue v)  { onTrigBRightChanged (storeParameterValue (10, v)); }
-void KestrivelPatch::setParameterTrigCRight (ParameterValue v)  { onTrigCRightChanged (storeParameterValue (11, v)); }
-void KestrivelPatch::setParameterTrigDRight (ParameterValue v)  { onTrigDRightChanged (storeParameterValue (12, v)); }
-void KestrivelPatch::setParameterTrigERight (ParameterValue v)  { onTrigERightChanged (storeParameterValue (13, v)); }
-void KestrivelPatch::setParameterTrigFRight (ParameterValue v)  { onTrigFRightChanged (storeParameterValue (14, v)); }
-void KestrivelPatch::setParameterTrigGRight (ParameterValue v)  { onTrigGRightChanged (storeParameterValue (15, v)); }
-void KestrivelPatch::setParameterTrigHRight (ParameterValue v)  { onTrigHRightChanged (storeParameterValue (16, v)); }
-void KestrivelPatch::setParameterTrigALeft (ParameterValue v)   { onTrigALeftChanged (storeParameterValue (17, v)); }
-void KestrivelPatch::setParameterTrigBLeft (ParameterValue v)   { onTrigBLeftChanged (storeParameterValue (18, v)); }
-void KestrivelPatch::setParameterTrigCLeft (ParameterValue v)   { onTrigCLeftChanged (storeParameterValue (19, v)); }
-void KestrivelPatch::setParameterTrigDLeft (ParameterValue v)   { onTrigDLeftChanged (storeParameterValue (20, v)); }
-void KestrivelPatch::setParameterTrigELeft (ParameterValue v)   { onTrigELeftChanged (storeParameterValue (21, v)); }
-void KestrivelPatch::setParameterTrigFLeft (ParameterValue v)   { onTrigFLeftChanged (storeParameterValue (22, v)); }
-void KestrivelPatch::setParameterTrigGLeft (ParameterValue v)   { onTrigGLeftChanged (storeParameterValue (23, v)); }
-void KestrivelPatch::setParameterTrigHLeft (ParameterValue v)   { onTrigHLeftChanged (storeParameterValue (24, v)); }
-
-void KestrivelPatch::setParameterShaker (ParameterValue v)
-{
-    const auto threshold = shakerMap.map (storeParameterValue (25, v));
-    shakeThreshold = std::min (0.99, std::max (0.01, threshold));
-}
-
-void KestrivelPatch::setParameterShakeRight (ParameterValue v)
-{
-    shakeRightEnable = std::min (1.0, std::max (0.0, storeParameterValue (26, v)));
-}
-
-void KestrivelPatch::setParameterShakeLeft (ParameterValue v)
-{
-    shakeLeftEnable = std::min (1.0, std::max (0.0, storeParameterValue (27, v)));
-}
-
-void KestrivelPatch::setParameterBaseNote (ParameterValue v)
-{
-    onBaseNoteChanged (storeParameterValue (28, v));
-}
-
-void KestrivelPatch::setParameterGlobalGain (ParameterValue v)
-{
-    onGlobalGainChanged (storeParameterValue (29, v));
-}
-
-void KestrivelPatch::setParameterGlobalPan (ParameterValue v)
-{
-    panPosition = (storeParameterValue (30, v) + 1.0) * 0.5;
-    onGlobalPanChanged();
-}
-
-void KestrivelPatch::setParameterGlobalPitch (ParameterValue v)
-{
-    onGlobalPitchChanged (storeParameterValue (35, v));
-}
-
-void KestrivelPatch::setParameterGroup1Gain (ParameterValue v)    { onGroup1GainChanged (storeParameterValue (31, v)); }
-void KestrivelPatch::setParameterGroup2Gain (ParameterValue v)    { onGroup2GainChanged (storeParameterValue (32, v)); }
-void KestrivelPatch::setParameterGroup3Gain (ParameterValue v)    { onGroup3GainChanged (storeParameterValue (38, v)); }
-void KestrivelPatch::setParameterGroup4Gain (ParameterValue v)    { onGroup4GainChanged (storeParameterValue (39, v)); }
-void KestrivelPatch::setParameterGroup5Gain (ParameterValue v)    { onGroup5GainChanged (storeParameterValue (44, v)); }
-void KestrivelPatch::setParameterGroup6Gain (ParameterValue v)    { onGroup6GainChanged (storeParameterValue (45, v)); }
-void KestrivelPatch::setParameterGroup7Gain (ParameterValue v)    { onGroup7GainChanged (storeParameterValue (50, v)); }
-void KestrivelPatch::setParameterGroup8Gain (ParameterValue v)    { onGroup8GainChanged (storeParameterValue (51, v)); }
-
-void KestrivelPatch::setParameterGroup1Pitch (ParameterValue v)   { setGroupPitch (1, storeParameterValue (33, v)); }
-void KestrivelPatch::setParameterGroup2Pitch (ParameterValue v)   { setGroupPitch (2, storeParameterValue (36, v)); }
-void KestrivelPatch::setParameterGroup3Pitch (ParameterValue v)   { setGroupPitch (3, storeParameterValue (40, v)); }
-void KestrivelPatch::setParameterGroup4Pitch (ParameterValue v)   { setGroupPitch (4, storeParameterValue (42, v)); }
-void KestrivelPatch::setParameterGroup5Pitch (ParameterValue v)   { setGroupPitch (5, storeParameterValue (46, v)); }
-void KestrivelPatch::setParameterGroup6Pitch (ParameterValue v)   { setGroupPitch (6, storeParameterValue (48, v)); }
-void KestrivelPatch::setParameterGroup7Pitch (ParameterValue v)   { setGroupPitch (7, storeParameterValue (52, v)); }
-void KestrivelPatch::setParameterGroup8Pitch (ParameterValue v)   { setGroupPitch (8, storeParameterValue (54, v)); }
-
-void KestrivelPatch::setParameterGroup1Filter (ParameterValue v)  { onGroup1FilterChanged (storeParameterValue (34, v)); }
-void KestrivelPatch::setParameterGroup2Filter (ParameterValue v)  { onGroup2FilterChanged (storeParameterValue (37, v)); }
-void KestrivelPatch::setParameterGroup3Filter (ParameterValue v)  { onGroup3FilterChanged (storeParameterValue (41, v)); }
-void KestrivelPatch::setParameterGroup4Filter (ParameterValue v)  { onGroup4FilterChanged (storeParameterValue (43, v)); }
-void KestrivelPatch::setParameterGroup5Filter (ParameterValue v)  { onGroup5FilterChanged (storeParameterValue (47, v)); }
-void KestrivelPatch::setParameterGroup6Filter (ParameterValue v)  { onGroup6FilterChanged (storeParameterValue (49, v)); }
-void KestrivelPatch::setParameterGroup7Filter (ParameterValue v)  { onGroup7FilterChanged (storeParameterValue (53, v)); }
-void KestrivelPatch::setParameterGroup8Filter (ParameterValue v)  { onGroup8FilterChanged (storeParameterValue (55, v)); }
-
-void KestrivelPatch::setGroupPitch (int group, ParameterValue v)
-{
-    // The rate is worked out again only when the player next starts a sample.
-    auto& player = getGroupPlayer (group);
-    syncEventTime (player, eventTime);
-    player.groupPitchInput = v;
+    auto& taper = getGroupTaper (group);
+    const auto tapered = taper.onGainInput (gainDb, clock.eventTime);
+    syncEventTime (taper.getEventTime());
+    getGroupPlayer (group).setGroupGain (tapered, clock.eventTime);
 }
 
 } // namespace Tessera

@@ -40,12 +40,12 @@ void KestrivelPatch::getPreset (PatcherStateInterface& preset)
         preset.getSubState (getParameterName (static_cast<ParameterIndex> (i))).add ("value", parameters[i].value);
 
     auto& subStates = preset.getSubState ("__sps");
-    forEachSubpatcher ([&subStates] (SubpatcherFrame& s) { s.getPreset (subStates.getSubState (s.patchName)); });
+    forEachSubpatcher ([&subStates] (SubpatcherFrame& s) { s.getPreset (subStates.getSubState (s.getPatchName())); });
 }
 
 void KestrivelPatch::setPreset (MillisecondTime time, PatcherStateInterface& preset)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     // In index order, so each handler sees the lower parameters at their new values already.
     for (Index i = 0; i < numOwnParameters; ++i)

@@ -1,5 +1,7 @@
 #include "PatchHelpers.h"
 
+#include "TesseraPlatform.h"
+
 #include <algorithm>
 
 namespace Tessera
@@ -35,6 +37,25 @@ list takeListSegment (list& source)
 
     source.resize (remaining);
     return segment;
+}
+
+void setList (list& target, std::initializer_list<double> values)
+{
+    target.clear();
+
+    for (const auto v : values)
+        target.push (v);
+}
+
+void copyListInPlace (list& target, const list& source)
+{
+    if (&target == &source)
+        return;
+
+    target.resize (source.size());
+
+    if (! source.empty())
+        currentPlatform->memcpy (target.begin(), source.begin(), static_cast<size_t> (source.size()) * sizeof (double));
 }
 
 } // namespace Tessera

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "TesseraEngineInterface.h"
 #include "TesseraList.h"
 #include "TesseraTypes.h"
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace Tessera
 {
@@ -36,14 +36,17 @@ inline SampleOffset eventSampleOffset (MillisecondTime time, MillisecondTime now
     return static_cast<SampleOffset> (rounded);
 }
 
-/** The event-clock step of every patch object: the event's time becomes the object's event
-    time and its sample offset in the object's current block. */
-template <typename PatchObject>
-void syncEventTime (PatchObject& object, MillisecondTime time)
+/** A list position from a number; one that is negative or not a number lies past every list,
+    so that the list reports it and keeps its contents. */
+inline uint64_t listPosition (double x) noexcept
 {
-    object.eventTime = time;
-    object.sampleOffset = eventSampleOffset (time, object.getEngine()->getCurrentTime(),
-                                             object.sampleRate, object.blockSize);
+    return x >= 0.0 && x < 1.0e18 ? static_cast<uint64_t> (x) : ~uint64_t (0);
+}
+
+/** Whether a number is a position inside the list. */
+inline bool liesIn (const list& values, double position) noexcept
+{
+    return position >= 0.0 && position < static_cast<double> (values.size());
 }
 
 /** The runtime's message-tag hash, usable where the patch needs its tags as constants. */
@@ -85,17 +88,6 @@ struct ScaleMap
     double exponent = 1.0;
 };
 
-/** A per-sample ramp driven by segments of (target, increment per sample, end position on the
-    owner's sample counter); its inlet appends segments and block processing plays them. */
-struct SegmentRamp
-{
-    list segmentList;
-    double rampTimeMs = 0.0;
-    double keepTime = 0.0;
-    list rampQueue;
-    double heldValue = 0.0;
-};
-
 /** Resizes a per-block signal buffer through the platform to the given frame count, keeping the
     first keptFrames and zero-filling the rest; a count of 0 releases it. */
 void growBlockBuffer (double*& buffer, size_t keptFrames, size_t newFrames);
@@ -103,5 +95,11 @@ void growBlockBuffer (double*& buffer, size_t keptFrames, size_t newFrames);
 /** Takes the front triple (or what is left, when fewer) off a ramp queue and returns it as a
     new list; the source keeps its storage. */
 list takeListSegment (list& source);
+
+/** Makes a list hold exactly the given values, in the storage it already has when that is enough. */
+void setList (list& target, std::initializer_list<double> values);
+
+/** Copies a list into another, reusing the target's storage when it is large enough. */
+void copyListInPlace (list& target, const list& source);
 
 } // namespace Tessera

@@ -20,7 +20,7 @@ void KestrivelPatch::SampleBufferStore::initialize()
 
 void KestrivelPatch::SampleBufferStore::prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force)
 {
-    const auto formatChanged = newSampleRate != sampleRate || newMaxBlockSize != maxBlockSize;
+    const auto formatChanged = newSampleRate != getSampleRate() || newMaxBlockSize != getMaxBlockSize();
 
     SubpatcherFrame::prepareToProcess (newSampleRate, newMaxBlockSize, force);
 
@@ -32,10 +32,17 @@ void KestrivelPatch::SampleBufferStore::prepareToProcess (double newSampleRate, 
 
 void KestrivelPatch::SampleBufferStore::processDataViewUpdate (DataRefIndex index, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (index >= firstSampleDataRef && index < firstSampleDataRef + static_cast<DataRefIndex> (numSampleSlots))
         bindSlot (static_cast<size_t> (index - firstSampleDataRef));
+}
+
+void KestrivelPatch::SampleBufferStore::allocateViews()
+{
+    for (auto& view : sampleViews)
+        if (view)
+            view->allocateIfNeeded();
 }
 
 void KestrivelPatch::SampleBufferStore::bindSlot (size_t slot)

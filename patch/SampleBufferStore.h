@@ -22,6 +22,17 @@ public:
     void prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool force) override;
     void processDataViewUpdate (DataRefIndex index, MillisecondTime time) override;
 
+    /** The store's share of the patch's storage: every slot's view allocates what its data
+        reference asks for, which is nothing until the kit loader hands a sample in. */
+    void allocateViews();
+
+    /** Slot k's view, made when the store was initialised. */
+    const Float32Buffer* getSampleView (size_t slot) const noexcept  { return sampleViews[slot].get(); }
+
+    /** Whether a slot has been set up for the rate and block size last prepared. */
+    bool isSlotSetUp (size_t slot) const noexcept  { return slotSetUp[slot]; }
+
+private:
     /** Points slot k's view at the parent's data reference k + 1 as it is now, typing the
         reference as 32-bit audio when nothing has described it yet. */
     void bindSlot (size_t slot);

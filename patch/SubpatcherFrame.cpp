@@ -1,20 +1,23 @@
 #include "SubpatcherFrame.h"
 
 #include "TesseraEngineInterface.h"
-#include "TesseraPlatform.h"
 
 namespace Tessera
 {
 
+namespace
+{
+    /** What a subpatcher's clock counts with before it is prepared: 1 / 44100, as written. */
+    constexpr double unpreparedInverseRate = 2.267573696e-5;
+}
+
 KestrivelPatch::SubpatcherFrame::SubpatcherFrame (const char* nameInPatch) noexcept
     : patchName (nameInPatch)
 {
+    clock.inverseSampleRate = unpreparedInverseRate;
 }
 
-KestrivelPatch::SubpatcherFrame::~SubpatcherFrame()
-{
-    releaseScratchSignals();
-}
+KestrivelPatch::SubpatcherFrame::~SubpatcherFrame() = default;
 
 ParameterValue KestrivelPatch::SubpatcherFrame::convertFromNormalizedParameterValue (ParameterIndex, ParameterValue normalizedValue) const
 {
@@ -29,39 +32,32 @@ ParameterValue KestrivelPatch::SubpatcherFrame::convertFromNormalizedParameterVa
 
 void KestrivelPatch::SubpatcherFrame::initialize()
 {
-    eventTime = 0.0;
-    sampleOffset = 0;
-    releaseScratchSignals();
-    blockSize = 0;
-    maxBlockSize = 0;
-    sampleRate = 44100.0;
-    inverseSampleRate = 2.267573696e-5;
+    clock = EventClock {};
+    clock.inverseSampleRate = unpreparedInverseRate;
+    scratchSignals.release();
     parameterOffset = 0;
 }
 
 void KestrivelPatch::SubpatcherFrame::prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool)
 {
-    if (maxBlockSize < newMaxBlockSize || ! scratchSignalsAllocated)
-    {
-        const auto keptFrames = scratchSignalsAllocated ? maxBlockSize : 0;
-        growBlockBuffer (scratchSignal1, keptFrames, newMaxBlockSize);
-        growBlockBuffer (scratchSignal2, keptFrames, newMaxBlockSize);
-        scratchSignalsAllocated = true;
-    }
-
-    if (newSampleRate != sampleRate || newMaxBlockSize != maxBlockSize)
-    {
-        blockSize = static_cast<int64_t> (newMaxBlockSize);
-        maxBlockSize = newMaxBlockSize;
-        sampleRate = newSampleRate;
-        inverseSampleRate = 1.0 / newSampleRate;
-    }
+    scratchSignals.grow (clock.maxBlockSize, newMaxBlockSize);
+    clock.prepare (newSampleRate, newMaxBlockSize);
 }
 
 void KestrivelPatch::SubpatcherFrame::process (const SampleValue* const*, size_t, SampleValue* const*, size_t, size_t frames)
 {
-    blockSize = static_cast<int64_t> (frames);
-    syncEventTime (*this, getEngine()->getCurrentTime());
+    startBlock (frames);
+}
+
+void KestrivelPatch::SubpatcherFrame::startBlock (size_t frames) noexcept
+{
+    clock.blockSize = static_cast<int64_t> (frames);
+    syncEventTime (getEngine()->getCurrentTime());
+}
+
+void KestrivelPatch::SubpatcherFrame::syncEventTime (MillisecondTime time) noexcept
+{
+    clock.sync (time, getEngine()->getCurrentTime());
 }
 
 void KestrivelPatch::SubpatcherFrame::sendParameter (ParameterIndex index, bool ignoreValue)
@@ -92,22 +88,8 @@ void KestrivelPatch::SubpatcherFrame::processNormalizedParameterEvent (Parameter
 
 void KestrivelPatch::SubpatcherFrame::processOutletEvent (EngineLink* sender, OutletIndex index, ParameterValue value, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
     processOutletAtOffset (sender, index, value);
-}
-
-void KestrivelPatch::SubpatcherFrame::releaseScratchSignals() noexcept
-{
-    for (auto** signal : { &scratchSignal1, &scratchSignal2 })
-    {
-        if (*signal != nullptr)
-        {
-            currentPlatform->free (*signal);
-            *signal = nullptr;
-        }
-    }
-
-    scratchSignalsAllocated = false;
 }
 
 } // namespace Tessera

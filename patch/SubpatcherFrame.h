@@ -2,11 +2,14 @@
 
 #include "KestrivelPatch.h"
 
+#include "EventClock.h"
+#include "WorkSignals.h"
+
 namespace Tessera
 {
 
 /** What all 27 subpatchers share: no parameters of their own, the links to the parent patch and
-    its engine, an event clock, per-block scratch buffers and the parent-driven life cycle. */
+    its engine, an event clock, per-block scratch signals and the parent-driven life cycle. */
 class KestrivelPatch::SubpatcherFrame : public PatcherInterfaceImpl
 {
 public:
@@ -35,8 +38,8 @@ public:
                   size_t frames) override;
 
     const char* resolveTag (MessageTag) const override  { return nullptr; }
-    size_t getMaxBlockSize() const override   { return maxBlockSize; }
-    double getSampleRate() const override     { return sampleRate; }
+    size_t getMaxBlockSize() const override   { return clock.maxBlockSize; }
+    double getSampleRate() const override     { return clock.sampleRate; }
     void sendParameter (ParameterIndex index, bool ignoreValue) override;
 
     /** The parent patch, or null before the parent has linked this object. */
@@ -48,21 +51,32 @@ public:
     void processOutletEvent (EngineLink* sender, OutletIndex index, ParameterValue value, MillisecondTime time) override;
 
     /** The key of this object's sub-state in a patch preset. */
-    const char* const patchName;
+    const char* getPatchName() const noexcept  { return patchName; }
 
-    MillisecondTime eventTime = 0.0;
-    SampleOffset sampleOffset = 0;
-    double* scratchSignal1 = nullptr;
-    double* scratchSignal2 = nullptr;
-    bool scratchSignalsAllocated = false;
-    int64_t blockSize = 0;
-    size_t maxBlockSize = 0;
-    double sampleRate = 44100.0;
-    double inverseSampleRate = 2.267573696e-5;
-    ParameterIndex parameterOffset = 0;
+    /** The event-clock step: the event's time becomes this object's event time and its sample
+        offset in the object's current block. */
+    void syncEventTime (MillisecondTime time) noexcept;
+
+    MillisecondTime getEventTime() const noexcept  { return clock.eventTime; }
+    SampleOffset getSampleOffset() const noexcept  { return clock.sampleOffset; }
+    int64_t getBlockSize() const noexcept          { return clock.blockSize; }
+    double getInverseSampleRate() const noexcept   { return clock.inverseSampleRate; }
+
+    ParameterIndex getParameterOffset() const noexcept              { return parameterOffset; }
+    void setParameterOffset (ParameterIndex newOffset) noexcept     { parameterOffset = newOffset; }
+
+    /** Where an output that the caller leaves out goes: one of the two scratch signals. */
+    double* getScratchSignal (size_t which) const noexcept  { return scratchSignals[which]; }
+
+protected:
+    /** Starts a block: its size becomes the block size and the engine's time the event time. */
+    void startBlock (size_t frames) noexcept;
 
 private:
-    void releaseScratchSignals() noexcept;
+    EventClock clock;
+    const char* const patchName;
+    WorkSignals<2> scratchSignals;
+    ParameterIndex parameterOffset = 0;
 };
 
 } // namespace Tessera

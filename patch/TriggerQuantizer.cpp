@@ -1,6 +1,7 @@
 #include "TriggerQuantizer.h"
 
 #include "TesseraEngineInterface.h"
+#include "TesseraPlatform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,26 +30,9 @@ namespace
     constexpr double velocityScale = 127.0;
     constexpr double highestNote = 127.0;
     constexpr double highestInputOffset = 27.0;
-    constexpr double panOffset = 1.0;
-    constexpr double panFactor = 0.5;
 
     /** "Quantize" 7: every hit passes at once. */
     constexpr double quantizeOff = 7.0;
-
-    /** The places of the hit list: group, sample slot, gain, pan, pitch, velocity. */
-    enum HitSlot : uint64_t { groupSlot, indexSlot, gainSlot, panSlot, pitchSlot, velocitySlot };
-
-    /** A list position from a number; one that is negative or not a number lies past every
-        list, so that the list reports it and keeps its contents. */
-    uint64_t listPosition (double x) noexcept
-    {
-        return x >= 0.0 && x < 1.0e18 ? static_cast<uint64_t> (x) : ~uint64_t (0);
-    }
-
-    bool liesIn (const list& values, double position) noexcept
-    {
-        return position >= 0.0 && position < static_cast<double> (values.size());
-    }
 
     /** A MIDI data byte from a number, kept within 0 to 127. */
     int midiByte (double x) noexcept
@@ -117,6 +101,80 @@ DataRef* KestrivelPatch::TriggerQuantizer::getDataRef (DataRefIndex index)
     return index == noteStatusDataRefIndex ? &noteStatusDataRef : nullptr;
 }
 
+//==============================================================================
+void KestrivelPatch::TriggerQuantizer::setQuantize (double value, MillisecondTime time)
+{
+    syncEventTime (time);
+    quantizeSetting = value;
+
+    const auto mode = std::trunc (value);
+    updateQuantizeMode (mode);
+
+    // Under "Ext" incoming notes only release the held hits; they play none themselves.
+    midiInputPass = mode != 0.0 ? 1.0 : 0.0;
+}
+
+void KestrivelPatch::TriggerQuantizer::setBaseNote (double note, MillisecondTime time)
+{
+    syncEventTime (time);
+    inputBaseNote = note;
+    outputBaseNote = note;
+}
+
+void KestrivelPatch::TriggerQuantizer::triggerIn (const list& trigger, MillisecondTime time)
+{
+    syncEventTime (time);
+
+    if (holdMode == 1.0)
+    {
+        playTriggerNote (trigger.size(), trigger.begin());
+        outputTrigger (trigger);
+    }
+    else if (holdMode == 2.0)
+    {
+        // A later hit of the same index before the next tick takes the place of the first;
+        // one with velocity 0 leaves nothing held.
+        const auto index = std::trunc (trigger[0]);
+        const auto position = index >= 0.0 ? static_cast<uint64_t> (index) : pendingHits.size();
+        pendingHits[position] = trigger[1];
+    }
+}
+
+void KestrivelPatch::TriggerQuantizer::setNoteTable (const double* values, uint64_t count, MillisecondTime time)
+{
+    syncEventTime (time);
+
+    // Storage held from the start covers a whole table, so a new one allocates nothing.
+    for (auto* table : { &noteOutTable, &noteInTable })
+    {
+        table->resize (count);
+
+        for (uint64_t i = 0; i < count; ++i)
+            (*table)[i] = values[i];
+    }
+}
+
+void KestrivelPatch::TriggerQuantizer::clearNoteTables (MillisecondTime time)
+{
+    syncEventTime (time);
+    noteOutTable.clear();
+    noteInTable.clear();
+}
+
+void KestrivelPatch::TriggerQuantizer::allocateNoteStatus (uint64_t bytes)
+{
+    noteStatusDataRef.requestedSizeInBytes = std::max<uint64_t> (noteStatusDataRef.requestedSizeInBytes, bytes);
+    noteStatus->allocateIfNeeded();
+
+    if (noteStatusDataRef.requestedSizeInBytes != 0)
+    {
+        if (noteStatusDataRef.fresh)
+            currentPlatform->memset (noteStatusDataRef.data, 0, static_cast<size_t> (noteStatusDataRef.sizeInBytes));
+
+        getEngine()->sendDataRefUpdated (noteStatusDataRefIndex);
+    }
+}
+
 const char* KestrivelPatch::TriggerQuantizer::resolveTag (MessageTag tag) const
 {
     switch (tag)
@@ -140,7 +198,7 @@ const char* KestrivelPatch::TriggerQuantizer::resolveTag (MessageTag tag) const
 void KestrivelPatch::TriggerQuantizer::announceObjects()
 {
     tempoBox.format = 6;
-    getEngine()->sendNumberMessage (setupTag, tempoBoxId, 1.0, eventTime);
+    getEngine()->sendNumberMessage (setupTag, tempoBoxId, 1.0, getEventTime());
 
     tempoBox.lastValue = tempoBox.value;
     playToggle.lastValue = playToggle.value;
@@ -149,7 +207,7 @@ void KestrivelPatch::TriggerQuantizer::announceObjects()
 void KestrivelPatch::TriggerQuantizer::startClocks()
 {
     auto* engine = getEngine();
-    engine->scheduleClockEvent (this, startupRefreshClock, eventTime);
+    engine->scheduleClockEvent (this, startupRefreshClock, getEventTime());
 
     for (size_t k = 0; k < grids.size(); ++k)
     {
@@ -174,7 +232,7 @@ void KestrivelPatch::TriggerQuantizer::setGridPeriods()
 
 double KestrivelPatch::TriggerQuantizer::tempoNow()
 {
-    const auto tempo = getPatcher()->getTempoAtTime (eventTime);
+    const auto tempo = getPatcher()->getTransport().getTempoAtTime (getEventTime());
 
     // With no positive tempo the grid would have no length, and a clock with no length re-arms
     // itself at the very time it fires.
@@ -190,7 +248,7 @@ void KestrivelPatch::TriggerQuantizer::updateQuantizeMode (double mode)
     gridEnables.resize (7);
     std::fill (gridEnables.begin(), gridEnables.end(), 0.0);
 
-    const auto playing = getPatcher()->getTransportStateAtTime (eventTime) != 0.0;
+    const auto playing = getPatcher()->getTransport().getTransportStateAtTime (getEventTime()) != 0.0;
 
     // "Ext" holds whether or not the host plays; a grid holds only while it plays.
     if (mode == quantizeOff)
@@ -229,19 +287,19 @@ void KestrivelPatch::TriggerQuantizer::restartGridClock (size_t k, double restar
 
     auto& parent = *getPatcher();
 
-    if (parent.getTransportStateAtTime (eventTime) == 0.0)
+    if (parent.getTransport().getTransportStateAtTime (getEventTime()) == 0.0)
         return;
 
     const auto tempo = tempoNow();
     const auto stepBeats = grid.periodMs * tempo * 0.008 / 480.0;
-    const auto beat = parent.getBeatTimeAtTime (eventTime);
+    const auto beat = parent.getTransport().getBeatTimeAtTime (getEventTime());
     const auto phase = stepBeats != 0.0 ? std::fmod (beat, stepBeats) : 0.0;
     const auto continuing = restart == 0.0;
 
     auto beatsToLine = stepBeats - phase;
 
     // Right after a tick, a line less than a quarter step ahead is the one just served.
-    if (continuing && eventTime - grid.lastTick < grid.periodMs * 0.25 && beatsToLine < stepBeats * 0.25)
+    if (continuing && getEventTime() - grid.lastTick < grid.periodMs * 0.25 && beatsToLine < stepBeats * 0.25)
         beatsToLine += stepBeats;
 
     auto delay = beatsToLine * 60000.0 / tempo;
@@ -253,7 +311,7 @@ void KestrivelPatch::TriggerQuantizer::restartGridClock (size_t k, double restar
     if (! (delay > 0.0 && std::isfinite (delay)))
         return;
 
-    grid.nextTick = eventTime + delay;
+    grid.nextTick = getEventTime() + delay;
     engine->scheduleClockEvent (this, grid.tag, grid.nextTick);
 }
 
@@ -265,7 +323,7 @@ void KestrivelPatch::TriggerQuantizer::flushPendingTriggers (double velocity)
 
         if (held > 0.0)
         {
-            KestrivelPatch::setList (releasedHit, { static_cast<double> (i), velocity > 0.0 ? velocity : held });
+            setList (releasedHit, { static_cast<double> (i), velocity > 0.0 ? velocity : held });
             playTriggerNote (releasedHit.size(), releasedHit.begin());
             outputTrigger (releasedHit);
         }
@@ -277,12 +335,12 @@ void KestrivelPatch::TriggerQuantizer::flushPendingTriggers (double velocity)
 //==============================================================================
 void KestrivelPatch::TriggerQuantizer::processClockEvent (MillisecondTime time, ClockId clockIndex, bool, ParameterValue value)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (clockIndex == noteOffClock)
     {
         setNoteStatus (value, 0);
-        getEngine()->sendMidiEvent (midiPort, noteOnStatus, midiByte (std::trunc (value)), 0, eventTime);
+        getEngine()->sendMidiEvent (midiPort, noteOnStatus, midiByte (std::trunc (value)), 0, getEventTime());
         return;
     }
 
@@ -308,7 +366,7 @@ void KestrivelPatch::TriggerQuantizer::processClockEvent (MillisecondTime time, 
 
         if (grid.enable != 0.0)
         {
-            grid.lastTick = eventTime;
+            grid.lastTick = getEventTime();
             restartGridClock (k, 0.0);
         }
 
@@ -318,7 +376,7 @@ void KestrivelPatch::TriggerQuantizer::processClockEvent (MillisecondTime time, 
 
 void KestrivelPatch::TriggerQuantizer::processTempoEvent (MillisecondTime time, double tempo)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     // The grids keep the last tempo they could be laid out with.
     if (! (std::isfinite (tempo) && tempo > 0.0))
@@ -330,7 +388,7 @@ void KestrivelPatch::TriggerQuantizer::processTempoEvent (MillisecondTime time, 
 
 void KestrivelPatch::TriggerQuantizer::processTransportEvent (MillisecondTime time, int32_t state)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
     refreshPlayToggle (static_cast<double> (state));
 
     // While the host is stopped these only take the pending ticks away.
@@ -340,12 +398,12 @@ void KestrivelPatch::TriggerQuantizer::processTransportEvent (MillisecondTime ti
 
 void KestrivelPatch::TriggerQuantizer::processBeatTimeEvent (MillisecondTime time, double)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     // A tick due within a quarter step stays; the restart reads the parent's new position.
     for (size_t k = 0; k < grids.size(); ++k)
     {
-        const auto ahead = grids[k].nextTick - eventTime;
+        const auto ahead = grids[k].nextTick - getEventTime();
 
         if (ahead < 0.0 || ahead > grids[k].periodMs * 0.25)
             restartGridClock (k, 0.0);
@@ -354,12 +412,12 @@ void KestrivelPatch::TriggerQuantizer::processBeatTimeEvent (MillisecondTime tim
 
 void KestrivelPatch::TriggerQuantizer::processTimeSignatureEvent (MillisecondTime time, int32_t, int32_t)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 }
 
 void KestrivelPatch::TriggerQuantizer::processNumberMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, ParameterValue number)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (tag == valinTag && objectId == playToggleId)
         refreshPlayToggle (number);
@@ -371,7 +429,7 @@ void KestrivelPatch::TriggerQuantizer::processNumberMessage (MessageTag tag, Mes
 
 void KestrivelPatch::TriggerQuantizer::processBangMessage (MessageTag tag, MessageTag objectId, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (tag == startupBangTag && objectId == startupObjectId)
         pollTransport();
@@ -381,7 +439,7 @@ void KestrivelPatch::TriggerQuantizer::processBangMessage (MessageTag tag, Messa
 
 void KestrivelPatch::TriggerQuantizer::processDataViewUpdate (DataRefIndex index, MillisecondTime time)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (index != noteStatusDataRefIndex)
         return;
@@ -397,7 +455,7 @@ void KestrivelPatch::TriggerQuantizer::processDataViewUpdate (DataRefIndex index
 //==============================================================================
 void KestrivelPatch::TriggerQuantizer::pollTransport()
 {
-    refreshPlayToggle (getPatcher()->getTransportStateAtTime (eventTime));
+    refreshPlayToggle (getPatcher()->getTransport().getTransportStateAtTime (getEventTime()));
     refreshTempoBox (tempoNow());
 }
 
@@ -407,7 +465,7 @@ void KestrivelPatch::TriggerQuantizer::refreshTempoBox (double v)
         v = std::trunc (v);
 
     tempoBox.value = v;
-    getEngine()->sendNumberMessage (valoutTag, tempoBoxId, v, eventTime);
+    getEngine()->sendNumberMessage (valoutTag, tempoBoxId, v, getEventTime());
 
     if (v != tempoBox.lastValue)
         fireRefreshButton();
@@ -420,7 +478,7 @@ void KestrivelPatch::TriggerQuantizer::refreshPlayToggle (double v)
     v = v != 0.0 ? 1.0 : 0.0;
 
     playToggle.value = v;
-    getEngine()->sendNumberMessage (valoutTag, playToggleId, v, eventTime);
+    getEngine()->sendNumberMessage (valoutTag, playToggleId, v, getEventTime());
 
     if (v != playToggle.lastValue)
         fireRefreshButton();
@@ -430,7 +488,7 @@ void KestrivelPatch::TriggerQuantizer::refreshPlayToggle (double v)
 
 void KestrivelPatch::TriggerQuantizer::fireRefreshButton()
 {
-    getEngine()->sendBangMessage (bangoutTag, refreshButtonId, eventTime);
+    getEngine()->sendBangMessage (bangoutTag, refreshButtonId, getEventTime());
 
     const auto mode = std::trunc (quantizeSetting);
     updateQuantizeMode (mode);
@@ -461,8 +519,8 @@ void KestrivelPatch::TriggerQuantizer::playTriggerNote (uint64_t count, const do
     setNoteStatus (note, 1);
 
     auto* engine = getEngine();
-    engine->sendMidiEvent (midiPort, noteOnStatus, key, midiByte (noteVelocity), eventTime);
-    engine->scheduleClockEventWithValue (this, noteOffClock, eventTime + noteLengthMs, note);
+    engine->sendMidiEvent (midiPort, noteOnStatus, key, midiByte (noteVelocity), getEventTime());
+    engine->scheduleClockEventWithValue (this, noteOffClock, getEventTime() + noteLengthMs, note);
 }
 
 void KestrivelPatch::TriggerQuantizer::setNoteStatus (double note, unsigned int status) noexcept
@@ -483,48 +541,16 @@ void KestrivelPatch::TriggerQuantizer::setNoteStatus (double note, unsigned int 
 void KestrivelPatch::TriggerQuantizer::outputTrigger (const list& trigger)
 {
     auto& parent = *getPatcher();
-    syncEventTime (parent, eventTime);
+    parent.syncEventTime (getEventTime());
 
     // Every hit is reported, also one that no group will play.
-    getEngine()->sendListMessage (trigTag, 0, trigger, parent.eventTime);
-
-    auto& slots = parent.hitListSlots;
-
-    if (trigger.size() < 2)
-    {
-        if (trigger.empty())
-            return;
-    }
-    else
-    {
-        slots[velocitySlot] = trigger[1];
-    }
-
-    const auto index = std::trunc (trigger[0]);
-    const auto position = roundHalfAwayFromZero (index);
-
-    // A kit list too short for the index leaves the previous hit's value in its place.
-    if (liesIn (parent.kitPitchList, position))
-        slots[pitchSlot] = parent.kitPitchList[listPosition (position)];
-
-    if (liesIn (parent.kitPanList, position))
-        slots[panSlot] = (parent.kitPanList[listPosition (position)] + panOffset) * panFactor;
-
-    if (liesIn (parent.kitGainList, position))
-        slots[gainSlot] = parent.kitGainList[listPosition (position)];
-
-    slots[indexSlot] = index;
-
-    if (liesIn (parent.kitGroupList, position))
-    {
-        slots[groupSlot] = parent.kitGroupList[listPosition (position)];
-        parent.routeTriggerToGroup (slots);
-    }
+    getEngine()->sendListMessage (trigTag, 0, trigger, parent.getEventTime());
+    parent.getKitRouting().routeTrigger (trigger);
 }
 
 void KestrivelPatch::TriggerQuantizer::processMidiEvent (MillisecondTime time, int, const uint8_t* data, size_t length)
 {
-    syncEventTime (*this, time);
+    syncEventTime (time);
 
     if (data == nullptr || length == 0)
         return;
@@ -566,7 +592,7 @@ void KestrivelPatch::TriggerQuantizer::handleMidiNote (int statusKind, int, cons
 void KestrivelPatch::TriggerQuantizer::emitTrigger (double index)
 {
     // A note that comes in is played, never held and never sent back out as a note.
-    KestrivelPatch::setList (midiHit, { index, inputVelocity });
+    setList (midiHit, { index, inputVelocity });
 
     if (midiInputPass == 1.0)
         outputTrigger (midiHit);

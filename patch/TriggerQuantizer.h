@@ -46,6 +46,34 @@ public:
     void processDataViewUpdate (DataRefIndex index, MillisecondTime time) override;
 
     //==============================================================================
+    // The parent's handlers and inlets, each at the parent's event time
+
+    /** "Quantize" (0 "Ext" to 7 "Off"): the mode, and whether incoming notes play hits. */
+    void setQuantize (double value, MillisecondTime time);
+
+    /** "Base Note": incoming notes are read against it, and the notes hits send are built on it. */
+    void setBaseNote (double note, MillisecondTime time);
+
+    /** The hit inlet [index, velocity]: the hit passes at once, waits for the grid or is
+        dropped, as the mode says. */
+    void triggerIn (const list& trigger, MillisecondTime time);
+
+    /** "midiNotes" as a list: one table serves the notes sent and the notes that come in.
+        Note numbers are kept as they come: one outside 0 to 127 still plays its hit, without
+        a note. As a bang it empties both tables, so no hit sends a note and no note plays. */
+    void setNoteTable (const double* values, uint64_t count, MillisecondTime time);
+    void clearNoteTables (MillisecondTime time);
+
+    /** The quantiser's share of the patch's storage: the table of sounding notes, cleared and
+        announced before the first note can be sent. */
+    void allocateNoteStatus (uint64_t bytes);
+
+    /** The quantiser's share of the patch's initialisation: the tempo box announces itself, the
+        start-up refresh is scheduled and the grid periods are taken from the tempo now. */
+    void announceObjects();
+    void startClocks();
+
+    //==============================================================================
     /** Chooses between passing hits at once and holding them for the grid of the given
         "Quantize" choice (0 "Ext" to 7 "Off"), and restarts the grid in force. */
     void updateQuantizeMode (double mode);
@@ -59,26 +87,6 @@ public:
 
     /** Shows the play state and the tempo now, as the start-up refresh does. */
     void pollTransport();
-
-    /** The quantiser's share of the patch's initialisation: the tempo box announces itself, the
-        start-up refresh is scheduled and the grid periods are taken from the tempo now. */
-    void announceObjects();
-    void startClocks();
-
-    //==============================================================================
-    // Trigger notes
-
-    /** A hit's MIDI note: note-on now and note-off 100 ms later, on port 0 and channel 1. */
-    void playTriggerNote (uint64_t count, const double* values);
-
-    /** Reports a hit on "Trig" and hands it to the parent's routing with its kit values. */
-    void outputTrigger (const list& trigger);
-
-    /** One MIDI message: its status kind (low four bits cleared) and its channel, 1 to 16. */
-    void handleMidiNote (int statusKind, int channel, const uint8_t* data);
-
-    /** The hit that an incoming note plays. */
-    void emitTrigger (double index);
 
     //==============================================================================
     /** One of the six tempo grids and its clock. */
@@ -100,7 +108,55 @@ public:
         double lastValue = 0.0;
     };
 
-    /** 8n, 8nt, 16n, 16nt, 32n and 32nt: grid k belongs to "Quantize" value k + 1. */
+    /** Grid k belongs to "Quantize" value k + 1: 8n, 8nt, 16n, 16nt, 32n and 32nt. */
+    const GridClock& getGrid (size_t k) const noexcept  { return grids[k]; }
+
+    /** 1 passes hits at once, 2 holds them for the grid or for the next incoming note. */
+    double getHoldMode() const noexcept          { return holdMode; }
+    double getQuantizeSetting() const noexcept   { return quantizeSetting; }
+    double getMidiInputPass() const noexcept     { return midiInputPass; }
+
+    /** The velocity held for each trigger index; 0 holds nothing. */
+    const list& getPendingHits() const noexcept  { return pendingHits; }
+
+    const Display& getTempoBox() const noexcept     { return tempoBox; }
+    const Display& getPlayToggle() const noexcept   { return playToggle; }
+
+    /** Note numbers by trigger index: the first for the notes sent, the second searched for
+        the notes that come in. */
+    const list& getNoteOutTable() const noexcept  { return noteOutTable; }
+    const list& getNoteInTable() const noexcept   { return noteInTable; }
+    double getInputBaseNote() const noexcept      { return inputBaseNote; }
+    double getOutputBaseNote() const noexcept     { return outputBaseNote; }
+
+    /** The view on the table of sounding notes, one 32-bit entry per note. */
+    const IntBuffer* getNoteStatus() const noexcept  { return noteStatus.get(); }
+
+private:
+    friend class PatchTestAccess;
+
+    /** A hit's MIDI note: note-on now and note-off 100 ms later, on port 0 and channel 1. */
+    void playTriggerNote (uint64_t count, const double* values);
+
+    /** Reports a hit on "Trig" and hands it to the parent's hit routing. */
+    void outputTrigger (const list& trigger);
+
+    /** One MIDI message: its status kind (low four bits cleared) and its channel, 1 to 16. */
+    void handleMidiNote (int statusKind, int channel, const uint8_t* data);
+
+    /** The hit that an incoming note plays. */
+    void emitTrigger (double index);
+
+    /** The tempo in force at the quantiser's time, or the last usable one when that is not a
+        positive number. */
+    double tempoNow();
+
+    void refreshTempoBox (double v);
+    void refreshPlayToggle (double v);
+    void fireRefreshButton();
+    void setGridPeriods();
+    void setNoteStatus (double note, unsigned int status) noexcept;
+
     std::array<GridClock, numGrids> grids {{
         { clockIdOfTag (0x735BAB8E), 0.5 },
         { clockIdOfTag (0xE23991C9), 1.0 / 3.0 },
@@ -115,8 +171,6 @@ public:
     double extEnable = 0.0;
     double midiInputPass = 0.0;
     list gridEnables;
-
-    /** The velocity held for each trigger index; 0 holds nothing. */
     list pendingHits;
 
     Display tempoBox;
@@ -125,8 +179,6 @@ public:
     /** The last tempo the grids could be laid out with. */
     double lastUsableTempo = 120.0;
 
-    /** Note numbers by trigger index: the first for the notes sent, the second searched for
-        the notes that come in. */
     list noteOutTable;
     list noteInTable;
 
@@ -138,17 +190,6 @@ public:
     /** The notes the quantiser has sent that are still sounding, one 32-bit entry per note. */
     DataRef noteStatusDataRef;
     DataViewRef<unsigned int, IntBuffer> noteStatus;
-
-private:
-    /** The tempo in force at the quantiser's time, or the last usable one when that is not a
-        positive number. */
-    double tempoNow();
-
-    void refreshTempoBox (double v);
-    void refreshPlayToggle (double v);
-    void fireRefreshButton();
-    void setGridPeriods();
-    void setNoteStatus (double note, unsigned int status) noexcept;
 
     // Lists kept for every hit, so that releasing or playing one needs no new storage
     list releasedHit;

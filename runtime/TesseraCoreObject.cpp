@@ -58,37 +58,71 @@ void* CoreObject::getProbe()
 }
 
 //==============================================================================
+bool CoreObject::prepareToProcess (double sampleRate, size_t maxBlockSize, size_t maxInputs, size_t maxOutputs)
+{
+    const auto frames = std::max<size_t> (1, maxBlockSize);
+    inputBuffers.makeRoomFor (maxInputs, frames);
+    outputBuffers.makeRoomFor (maxOutputs, frames);
+    prepared = true;
+
+    return engine->prepareToProcess (sampleRate, maxBlockSize, false);
+}
+
 void CoreObject::process (const float* const* inputs, size_t numInputs,
                           float* const* outputs, size_t numOutputs,
                           size_t frames,
                           const MidiEventList* midiInput, MidiEventList* midiOutput)
 {
-    inputBuffers.fit (numInputs, frames);
+    if (! prepared)
+    {
+        inputBuffers.makeRoomFor (numInputs, frames);
+        outputBuffers.makeRoomFor (numOutputs, frames);
+    }
 
-    for (size_t channel = 0; channel < numInputs; ++channel)
-        std::copy (inputs[channel], inputs[channel] + frames, inputBuffers.getChannel (channel));
+    const auto pieceLength = std::max<size_t> (1, std::min (inputBuffers.getNumFrames(), outputBuffers.getNumFrames()));
+    size_t done = 0;
 
-    outputBuffers.fit (numOutputs, frames);
+    // The MIDI goes in with the first piece: the engine keeps each event until the piece that
+    // holds its time.
+    do
+    {
+        const auto length = std::min (pieceLength, frames - done);
+        processPiece (inputs, numInputs, outputs, numOutputs, done, length, done == 0 ? midiInput : nullptr, midiOutput);
+        done += length;
+    }
+    while (done < frames);
+}
+
+void CoreObject::processPiece (const float* const* inputs, size_t numInputs,
+                               float* const* outputs, size_t numOutputs,
+                               size_t offset, size_t frames,
+                               const MidiEventList* midiInput, MidiEventList* midiOutput)
+{
+    const auto numEngineInputs = std::min (numInputs, inputBuffers.getNumChannels());
+    const auto numEngineOutputs = std::min (numOutputs, outputBuffers.getNumChannels());
+
+    for (size_t channel = 0; channel < numEngineInputs; ++channel)
+        std::copy (inputs[channel] + offset, inputs[channel] + offset + frames, inputBuffers.getChannel (channel));
 
     auto ran = false;
 
     try
     {
-        ran = engine->processBlock (inputBuffers.getChannels(), numInputs,
-                                    outputBuffers.getChannels(), numOutputs,
+        ran = engine->processBlock (inputBuffers.getChannels(), numEngineInputs,
+                                    outputBuffers.getChannels(), numEngineOutputs,
                                     frames, midiInput, midiOutput);
     }
     catch (...)
     {
-        copyOutputs (outputs, numOutputs, frames);
+        copyOutputs (outputs, numOutputs, numEngineOutputs, offset, frames);
         throw;
     }
 
     // A block skipped while the patcher is swapped must not repeat the previous block's audio.
     if (! ran)
-        outputBuffers.clear();
+        outputBuffers.clear (numEngineOutputs, frames);
 
-    copyOutputs (outputs, numOutputs, frames);
+    copyOutputs (outputs, numOutputs, numEngineOutputs, offset, frames);
 }
 
 void CoreObject::scheduleEvent (const EventVariant& event)
@@ -96,20 +130,31 @@ void CoreObject::scheduleEvent (const EventVariant& event)
     parameterInterface->scheduleEvent (event);
 }
 
-void CoreObject::copyOutputs (float* const* outputs, size_t numOutputs, size_t frames) noexcept
+OutgoingEventCounts CoreObject::getOutgoingEventCounts() const
 {
-    for (size_t channel = 0; channel < numOutputs; ++channel)
+    return parameterInterface->getOutgoingEventCounts();
+}
+
+void CoreObject::copyOutputs (float* const* outputs, size_t numOutputs, size_t numEngineOutputs, size_t offset, size_t frames) noexcept
+{
+    for (size_t channel = 0; channel < numEngineOutputs; ++channel)
     {
         const auto* source = outputBuffers.getChannel (channel);
-        std::transform (source, source + frames, outputs[channel], [] (SampleValue sample) { return static_cast<float> (sample); });
+        std::transform (source, source + frames, outputs[channel] + offset, [] (SampleValue sample) { return static_cast<float> (sample); });
     }
+
+    for (auto channel = numEngineOutputs; channel < numOutputs; ++channel)
+        std::fill (outputs[channel] + offset, outputs[channel] + offset + frames, 0.0f);
 }
 
 //==============================================================================
-void CoreObject::ScratchBuffers::fit (size_t numChannelsNeeded, size_t numFramesNeeded)
+void CoreObject::ScratchBuffers::makeRoomFor (size_t numChannelsNeeded, size_t numFramesNeeded)
 {
-    if (numChannelsNeeded == numChannels && numFramesNeeded == numFrames)
+    if (numChannelsNeeded <= numChannels && numFramesNeeded <= numFrames)
         return;
+
+    const auto newNumChannels = std::max (numChannels, numChannelsNeeded);
+    const auto newNumFrames = std::max (numFrames, numFramesNeeded);
 
     // Forget the old shape first, so that a failed allocation is retried by the next block.
     numChannels = 0;
@@ -117,19 +162,19 @@ void CoreObject::ScratchBuffers::fit (size_t numChannelsNeeded, size_t numFrames
     pointers.clear();
     channels.clear();
 
-    channels.assign (numChannelsNeeded, std::vector<SampleValue> (numFramesNeeded, 0.0));
+    channels.assign (newNumChannels, std::vector<SampleValue> (newNumFrames, 0.0));
 
     for (auto& channel : channels)
         pointers.push_back (channel.data());
 
-    numChannels = numChannelsNeeded;
-    numFrames = numFramesNeeded;
+    numChannels = newNumChannels;
+    numFrames = newNumFrames;
 }
 
-void CoreObject::ScratchBuffers::clear() noexcept
+void CoreObject::ScratchBuffers::clear (size_t numChannelsToClear, size_t frames) noexcept
 {
-    for (auto& channel : channels)
-        std::fill (channel.begin(), channel.end(), 0.0);
+    for (size_t channel = 0; channel < numChannelsToClear; ++channel)
+        std::fill (channels[channel].begin(), channels[channel].begin() + static_cast<std::ptrdiff_t> (frames), 0.0);
 }
 
 } // namespace Tessera

@@ -2,6 +2,7 @@
 
 #include "TesseraNullPatcher.h"
 #include "TesseraPatcherState.h"
+#include "TesseraPlatform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,10 @@ namespace
     };
 }
 
-Engine::Engine() = default;
+Engine::Engine()
+{
+    registeredInterfaces.reserve (getParameterInterfaceCapacity());
+}
 
 Engine::~Engine()
 {
@@ -153,7 +157,6 @@ bool Engine::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
     scheduleEvent (PatcherInitEvent { currentTime, 1 });
 
     bindExternalDataRefs();
-    currentEvents.clear();
 
     for (auto* registered : registeredInterfaces)
         registered->refreshParameterCache();
@@ -171,15 +174,55 @@ bool Engine::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
     return wasGiven;
 }
 
-void Engine::setPreset (std::unique_ptr<PatcherState> preset)
+bool Engine::setPreset (std::unique_ptr<PatcherState>&& preset)
 {
     if (preset == nullptr || inactive.load())
-        return;
+        return false;
 
     BusyScope scope (busy, inactive);
 
-    if (scope.isEntered())
-        applyPreset (*preset, currentTime);
+    if (! scope.isEntered())
+        return false;
+
+    // Taken only now: a preset the engine refuses stays with its caller.
+    const auto applied = std::move (preset);
+    applyPreset (*applied, currentTime);
+    return true;
+}
+
+void Engine::setListMessagePolicy (MessageTag tag, ListMessagePolicy policy)
+{
+    const auto count = numListMessagePolicies.load();
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (listMessagePolicies[i].tag.load() == tag)
+        {
+            listMessagePolicies[i].policy.store (policy);
+            return;
+        }
+    }
+
+    if (count == listMessagePolicies.size())
+    {
+        console->log (LogLevel::Error, "no room for another list message policy");
+        return;
+    }
+
+    listMessagePolicies[count].tag.store (tag);
+    listMessagePolicies[count].policy.store (policy);
+    numListMessagePolicies.store (count + 1);
+}
+
+ListMessagePolicy Engine::getListMessagePolicy (MessageTag tag) const noexcept
+{
+    const auto count = numListMessagePolicies.load (std::memory_order_acquire);
+
+    for (size_t i = 0; i < count; ++i)
+        if (listMessagePolicies[i].tag.load (std::memory_order_relaxed) == tag)
+            return listMessagePolicies[i].policy.load (std::memory_order_relaxed);
+
+    return ListMessagePolicy::latestWins;
 }
 
 std::shared_ptr<PatcherState> Engine::getPreset()

@@ -3,7 +3,9 @@
 #include "TesseraDataRef.h"
 #include "TesseraEngineCore.h"
 #include "TesseraEventQueue.h"
+#include "TesseraOutgoingEventTypes.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -37,11 +39,18 @@ public:
                        size_t frames,
                        const MidiEventList* midiInput, MidiEventList* midiOutput);
 
-    void setPreset (std::unique_ptr<PatcherState> preset) override;
+    bool setPreset (std::unique_ptr<PatcherState>&& preset) override;
     std::shared_ptr<PatcherState> getPreset() override;
 
     void beginProcessDataRefs() override;
     void endProcessDataRefs() override;
+
+    /** Sets how the list messages of one outport tag travel to handlers on other threads; a tag
+        never set is latest wins. Set before the first block, from one thread at a time. */
+    void setListMessagePolicy (MessageTag tag, ListMessagePolicy policy);
+
+    /** Any thread, the audio thread included. */
+    ListMessagePolicy getListMessagePolicy (MessageTag tag) const noexcept;
 
     /** How long setPatcher waits for a running block before it gives up. */
     void setPatcherTimeout (std::chrono::microseconds timeout) noexcept  { patcherTimeout = timeout; }
@@ -81,6 +90,15 @@ private:
 
     std::mutex serviceMutex;
     SingleProducerQueue<ServiceNotification> serviceNotifications;
+
+    struct PolicyEntry
+    {
+        std::atomic<MessageTag> tag { 0 };
+        std::atomic<ListMessagePolicy> policy { ListMessagePolicy::latestWins };
+    };
+
+    std::array<PolicyEntry, 16> listMessagePolicies;
+    std::atomic<size_t> numListMessagePolicies { 0 };
 
     std::atomic<bool> inactive { false };
     std::atomic<bool> busy { false };

@@ -13,19 +13,18 @@ namespace Tessera
 
 namespace
 {
-    constexpr size_t initialEventCapacity = 256;
+    constexpr size_t initialPullCapacity = 256;
     constexpr size_t listMessagePoolSize = 32;
     constexpr uint64_t listMessageCapacity = 128;
+
+    // A clock is kept apart only from runs within a sample period or two of it, so a few hundred
+    // of the latest dispatched events are all the guard ever needs to look back on.
+    constexpr size_t dispatchedEventsKept = 256;
 
     bool eventTimeIsUsable (const EventVariant& event) noexcept
     {
         // An infinite or NaN time would sort at one end forever and hold back every later event.
         return ! event.valueless_by_exception() && std::isfinite (getEventTime (event));
-    }
-
-    EventList::iterator firstLaterEvent (EventList::iterator first, EventList::iterator last, MillisecondTime time)
-    {
-        return std::upper_bound (first, last, time, [] (MillisecondTime t, const EventVariant& e) { return t < getEventTime (e); });
     }
 
     uint8_t toMidiByte (double value) noexcept
@@ -51,20 +50,16 @@ namespace
 
 void insertEventByTime (EventList& list, EventVariant event)
 {
-    if (! eventTimeIsUsable (event))
-        return;
-
-    const auto position = firstLaterEvent (list.begin(), list.end(), getEventTime (event));
-    list.insert (position, std::move (event));
+    list.insert (std::move (event));
 }
 
 EngineCore::EngineCore()
     : patcher (new NullPatcher())
 {
-    currentEvents.reserve (initialEventCapacity);
-    scheduledEvents.reserve (initialEventCapacity);
     registeredInterfaces.reserve (EngineCore::getParameterInterfaceCapacity());
     flushedEvents.reserve (16);
+    pulledEvents.reserve (initialPullCapacity);
+    dispatched.resize (dispatchedEventsKept);
 
     listMessagePool.reserve (listMessagePoolSize);
 
@@ -79,7 +74,6 @@ EngineCore::~EngineCore()
 {
     scheduleCallback = nullptr;
     scheduledEvents.clear();
-    currentEvents.clear();
 
     if (patcher != nullptr)
         patcher->destroy();
@@ -101,63 +95,52 @@ void EngineCore::scheduleEvent (EventVariant event)
     if (! eventTimeIsUsable (event))
         return;
 
-    if (dispatching)
-        scheduleDuringDispatch (std::move (event));
-    else
-        insertEventByTime (scheduledEvents, std::move (event));
+    if (auto* clock = std::get_if<ClockEvent> (&event); clock != nullptr && dispatching)
+        keepClockApartFromItsLastRun (*clock);
+
+    // An event due within the running pass, even one earlier than the event being dispatched,
+    // sorts among the pass's remaining events and is dispatched in it exactly once.
+    scheduledEvents.insert (std::move (event));
 }
 
-void EngineCore::scheduleDuringDispatch (EventVariant event)
+void EngineCore::keepClockApartFromItsLastRun (ClockEvent& clock) const noexcept
 {
-    if (auto* clock = std::get_if<ClockEvent> (&event))
+    // A clock that re-arms itself without delay while it runs is pushed one sample period later
+    // each time, so it cannot run again in the same instant.
+    if (clock.time - getEventTime (*dispatchContext.event) >= msPerSample)
+        return;
+
+    const auto numKept = std::min (numDispatched, dispatched.size());
+
+    for (size_t back = 1; back <= numKept; ++back)
     {
-        const auto dispatchedTime = getEventTime (currentEvents[dispatchContext.position]);
+        const auto& earlier = dispatched[(numDispatched - back) % dispatched.size()];
 
-        // A clock that re-arms itself without delay while it runs is pushed one sample period
-        // later each time, so it cannot run again in the same instant.
-        if (clock->time - dispatchedTime < msPerSample)
+        if (clock.time - earlier.time > msPerSample)
+            break;
+
+        if (earlier.isClock && earlier.clockTarget == clock.target && earlier.clockIndex == clock.clockIndex)
         {
-            for (auto i = dispatchContext.position + 1; i-- > 0;)
-            {
-                const auto& earlier = currentEvents[i];
-
-                if (clock->time - getEventTime (earlier) > msPerSample)
-                    break;
-
-                if (auto* earlierClock = std::get_if<ClockEvent> (&earlier);
-                    earlierClock != nullptr && earlierClock->target == clock->target && earlierClock->clockIndex == clock->clockIndex)
-                {
-                    clock->time = earlierClock->time + msPerSample;
-                    break;
-                }
-            }
+            clock.time = earlier.time + msPerSample;
+            break;
         }
     }
+}
 
-    if (getEventTime (event) <= dispatchContext.until)
-    {
-        // Only the part after the event being dispatched is searched: an event earlier than it
-        // then runs next, exactly once, and the one being dispatched never moves.
-        const auto tailStart = currentEvents.begin() + static_cast<std::ptrdiff_t> (dispatchContext.position + 1);
-        const auto position = firstLaterEvent (tailStart, currentEvents.end(), getEventTime (event));
-        currentEvents.insert (position, std::move (event));
-    }
+void EngineCore::noteDispatched (const EventVariant& event) noexcept
+{
+    auto& record = dispatched[numDispatched++ % dispatched.size()];
+    record.time = getEventTime (event);
+
+    if (auto* clock = std::get_if<ClockEvent> (&event))
+        record = { record.time, clock->target, clock->clockIndex, true };
     else
-    {
-        insertEventByTime (scheduledEvents, std::move (event));
-    }
+        record.isClock = false;
 }
 
 void EngineCore::processEventsUntil (MillisecondTime time)
 {
     const auto until = std::max (currentTime, time);
-
-    const auto due = firstLaterEvent (scheduledEvents.begin(), scheduledEvents.end(), until);
-
-    for (auto i = scheduledEvents.begin(); i != due; ++i)
-        insertEventByTime (currentEvents, std::move (*i));
-
-    scheduledEvents.erase (scheduledEvents.begin(), due);
 
     PatcherEventSender sender (patcher, patcher, currentTime);
 
@@ -165,15 +148,18 @@ void EngineCore::processEventsUntil (MillisecondTime time)
     {
         dispatching = false;
         dispatchContext = {};
-        currentEvents.clear();
     });
 
-    for (size_t position = 0; position < currentEvents.size(); ++position)
-    {
-        // Moved out, because handlers may insert into the list and move its storage.
-        auto event = std::move (currentEvents[position]);
+    numDispatched = 0;
 
-        dispatchContext = { until, position, &event };
+    // Events due by the limit run in time order, and so do those that handlers schedule into the
+    // pass meanwhile; an event past the limit waits for a later pass.
+    while (! scheduledEvents.empty() && scheduledEvents.getFirstTime() <= until)
+    {
+        auto event = scheduledEvents.takeFirst();
+        noteDispatched (event);
+
+        dispatchContext = { until, &event };
         dispatching = true;
 
         if (auto* preset = std::get_if<PresetEvent> (&event))
@@ -231,30 +217,23 @@ void EngineCore::flushClocks (EventTarget* target, ClockId clockIndex, const Par
                && (value == nullptr || clock->value == *value);
     };
 
-    // Matching events are taken out of both lists first and run afterwards, so handlers that
-    // schedule more events never invalidate a walk in progress.
-    auto takeMatching = [&] (EventList& list, size_t first)
+    // The event being dispatched has already left the list, so only pending events match.
+    // Matching events are taken out first and run afterwards, so handlers that schedule more
+    // events never invalidate a walk in progress.
+    if (! execute)
     {
-        const auto begin = list.begin() + static_cast<std::ptrdiff_t> (std::min (first, list.size()));
-
-        if (execute)
-            std::copy_if (std::make_move_iterator (begin), std::make_move_iterator (list.end()), std::back_inserter (flushedEvents), matches);
-
-        list.erase (std::remove_if (begin, list.end(), matches), list.end());
-    };
+        scheduledEvents.removeIf (matches);
+        return;
+    }
 
     flushedEvents.clear();
+    scheduledEvents.extractIf (matches, [this] (EventVariant&& e) { flushedEvents.push_back (std::move (e)); });
 
-    if (dispatching)
-        takeMatching (currentEvents, dispatchContext.position + 1);
-
-    takeMatching (scheduledEvents, 0);
-
-    if (! execute || flushedEvents.empty())
+    if (flushedEvents.empty())
         return;
 
     PatcherEventSender sender (patcher, patcher, currentTime);
-    EventList toRun;
+    std::vector<EventVariant> toRun;
     toRun.swap (flushedEvents);
 
     for (auto& event : toRun)
@@ -344,9 +323,12 @@ void EngineCore::sendNumberMessage (MessageTag tag, MessageTag objectId, Paramet
 
 void EngineCore::sendListMessage (MessageTag tag, MessageTag objectId, const list& payload, MillisecondTime time)
 {
+    // An interface that keeps lists for another thread copies the numbers into storage of its
+    // own; the others get a list of the pool, which they give back when they let go of it.
     for (auto* registered : registeredInterfaces)
-        registered->deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::List, 0.0,
-                                                 takeListForMessage (payload), patcher->getParent() });
+        if (! registered->deliverListMessage (tag, objectId, time, payload))
+            registered->deliverEvent (MessageEvent { tag, objectId, time, MessageEvent::List, 0.0,
+                                                     takeListForMessage (payload), patcher->getParent() });
 }
 
 std::shared_ptr<list> EngineCore::takeListForMessage (const list& payload)
@@ -416,13 +398,7 @@ void EngineCore::updateEventTarget (PatcherEventTarget* oldTarget, PatcherEventT
     if (oldTarget == nullptr)
         return;
 
-    const auto first = dispatching ? dispatchContext.position + 1 : size_t (0);
-
-    for (auto i = first; i < currentEvents.size(); ++i)
-        retargetEvent (currentEvents[i], oldTarget, newTarget);
-
-    for (auto& event : scheduledEvents)
-        retargetEvent (event, oldTarget, newTarget);
+    scheduledEvents.forEach ([=] (EventVariant& event) { retargetEvent (event, oldTarget, newTarget); });
 }
 
 void EngineCore::removeEventsForTarget (PatcherEventTarget* target)
@@ -430,12 +406,7 @@ void EngineCore::removeEventsForTarget (PatcherEventTarget* target)
     if (target == nullptr)
         return;
 
-    auto isForTarget = [target] (const EventVariant& e) { return getEventTarget (e) == static_cast<const void*> (target); };
-
-    const auto first = dispatching ? std::min (dispatchContext.position + 1, currentEvents.size()) : size_t (0);
-    const auto begin = currentEvents.begin() + static_cast<std::ptrdiff_t> (first);
-    currentEvents.erase (std::remove_if (begin, currentEvents.end(), isForTarget), currentEvents.end());
-    scheduledEvents.erase (std::remove_if (scheduledEvents.begin(), scheduledEvents.end(), isForTarget), scheduledEvents.end());
+    scheduledEvents.removeIf ([target] (const EventVariant& e) { return getEventTarget (e) == static_cast<const void*> (target); });
 }
 
 void EngineCore::presetTouched()
@@ -450,15 +421,17 @@ bool EngineCore::prepareToProcess (double sampleRate, size_t maxBlockSize, bool 
     if (std::isfinite (sampleRate) && sampleRate > 0.0)
         msPerSample = 1000.0 / sampleRate;
 
+    // Room for the events of a busy patch, so that no block has to make more.
+    scheduledEvents.reserve (preparedEventCapacity);
+    pulledEvents.reserve (preparedEventCapacity);
+
     patcher->prepareToProcess (sampleRate, maxBlockSize, force);
     return true;
 }
 
 void EngineCore::dropTargetedEvents()
 {
-    scheduledEvents.erase (std::remove_if (scheduledEvents.begin(), scheduledEvents.end(),
-                                           [] (const EventVariant& e) { return getEventTarget (e) != nullptr; }),
-                           scheduledEvents.end());
+    scheduledEvents.removeIf ([] (const EventVariant& e) { return getEventTarget (e) != nullptr; });
 }
 
 bool EngineCore::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
@@ -518,7 +491,15 @@ void EngineCore::process (const SampleValue* const* inputs, size_t numInputs,
     midiOutput = midiOutputList;
 
     for (auto* registered : registeredInterfaces)
-        registered->pullIncomingEvents (scheduledEvents, currentTime);
+    {
+        pulledEvents.clear();
+        registered->pullIncomingEvents (pulledEvents, currentTime);
+
+        for (auto& pulled : pulledEvents)
+            insertEventByTime (scheduledEvents, std::move (pulled));
+    }
+
+    pulledEvents.clear();
 
     processEventsUntil (end);
 
@@ -570,10 +551,14 @@ void EngineCore::handlePresetEvent (PresetEvent& event)
     }
 }
 
-void EngineCore::setPreset (std::unique_ptr<PatcherState> preset)
+bool EngineCore::setPreset (std::unique_ptr<PatcherState>&& preset)
 {
-    if (preset != nullptr)
-        applyPreset (*preset, currentTime);
+    if (preset == nullptr)
+        return false;
+
+    const auto applied = std::move (preset);
+    applyPreset (*applied, currentTime);
+    return true;
 }
 
 std::shared_ptr<PatcherState> EngineCore::getPreset()

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "TesseraEngineInterface.h"
+#include "TesseraEventList.h"
 #include "TesseraEventSender.h"
 
 #include <vector>
 
 namespace Tessera
 {
-
-using EventList = std::vector<EventVariant>;
 
 /** Inserts an event after every event whose time is earlier than or equal to its own, so that
     events of equal time keep the order in which they were inserted. */
@@ -70,7 +69,7 @@ public:
                   size_t frames,
                   const MidiEventList* midiInput, MidiEventList* midiOutput) override;
 
-    void setPreset (std::unique_ptr<PatcherState> preset) override;
+    bool setPreset (std::unique_ptr<PatcherState>&& preset) override;
     std::shared_ptr<PatcherState> getPreset() override;
 
     void beginProcessDataRefs() override {}
@@ -105,6 +104,9 @@ public:
     /** The number of events waiting for a later dispatch. */
     size_t getNumScheduledEvents() const noexcept  { return scheduledEvents.size(); }
 
+    /** How many events the engine keeps room for from prepareToProcess on. */
+    static constexpr size_t preparedEventCapacity = 1024;
+
 protected:
     /** Hands a copy of the event to every registered interface, in registration order. */
     void deliverEvent (const EventVariant& event);
@@ -122,8 +124,10 @@ protected:
 
     PatcherInterface* patcher = nullptr;
     MillisecondTime currentTime = 0.0;
-    EventList currentEvents;
+
+    /** Every pending event, also those due in a dispatch pass that is running. */
     EventList scheduledEvents;
+
     bool inProcess = false;
     std::vector<ParameterEventInterfaceImpl*> registeredInterfaces;
     MillisecondTime msPerSample = defaultMsPerSample;
@@ -131,7 +135,6 @@ protected:
     struct DispatchContext
     {
         MillisecondTime until = 0.0;
-        size_t position = 0;
         const EventVariant* event = nullptr;
     };
 
@@ -144,9 +147,26 @@ protected:
 private:
     void insertOutgoingMidi (const MidiEvent& event);
     void flushClocks (EventTarget* target, ClockId clockIndex, const ParameterValue* value, bool execute);
-    void scheduleDuringDispatch (EventVariant event);
+    void keepClockApartFromItsLastRun (ClockEvent& clock) const noexcept;
+    void noteDispatched (const EventVariant& event) noexcept;
 
-    EventList flushedEvents;
+    std::vector<EventVariant> flushedEvents;
+
+    /** What the interfaces pull at a block start, on its way into the event list. */
+    std::vector<EventVariant> pulledEvents;
+
+    /** The events dispatched so far in the running pass, newest last, for the clock guard. Only
+        the latest ones matter, so a ring of fixed size keeps them. */
+    struct DispatchedEvent
+    {
+        MillisecondTime time = 0.0;
+        const EventTarget* clockTarget = nullptr;
+        ClockId clockIndex = 0;
+        bool isClock = false;
+    };
+
+    std::vector<DispatchedEvent> dispatched;
+    size_t numDispatched = 0;
 
     /** Lists that list messages carry, reused once every receiver has let go of one, so that a
         message sent from the audio thread needs no new storage. */

@@ -58,7 +58,8 @@ public:
                           size_t frames,
                           const MidiEventList* midiInput, MidiEventList* midiOutput) = 0;
 
-    virtual void setPreset (std::unique_ptr<PatcherState> preset) = 0;
+    /** Applies a preset and answers true; when the engine cannot take it, the caller keeps it. */
+    virtual bool setPreset (std::unique_ptr<PatcherState>&& preset) = 0;
     virtual std::shared_ptr<PatcherState> getPreset() = 0;
 
     virtual void beginProcessDataRefs() = 0;

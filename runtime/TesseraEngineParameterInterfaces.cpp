@@ -18,7 +18,6 @@ namespace
                                                                      QueueArgs... queueArgs)
     {
         auto implementation = std::make_shared<ParameterInterfaceAsyncImpl<S>> (engine, handler,
-                                                                                std::make_unique<QueueType> (queueArgs...),
                                                                                 std::make_unique<QueueType> (queueArgs...));
         handle = std::make_unique<ParameterInterfaceAsync> (implementation);
 
@@ -61,6 +60,9 @@ ParameterEventInterfaceUniquePtr Engine::createParameterInterface (ParameterEven
     // a handler the audio thread writes the shadow values itself: both need atomic shadow values.
     // Only a single-producer interface with a handler has its callers and its drain on one thread.
     // A capacity of 0 gives the many-producer queues the queue library's default starting pool.
+    // Only incoming events have many producers: what goes out to the handler is written by one
+    // thread at a time, the one running the engine, so it leaves in the order it was written
+    // whichever thread runs the blocks.
     if (type == ParameterEventInterface::MultiProducer)
         implementation = makeAsyncInterface<AtomicShadowValue, MultiProducerQueue<EventVariant>> (*this, handler, handle, size_t (0));
     else if (handler != nullptr)

@@ -5,13 +5,31 @@
 #include <cstdint>
 #include <utility>
 
-// GCC's ThreadSanitizer cannot see the fences the queues signal with; switch on their own annotations.
+// GCC's ThreadSanitizer cannot see the fences the queues signal with, so the queue library's own
+// annotations are switched on. They name no queue; tying them to one address for the whole process
+// would order every queue's users after every other queue's and hide real races, so they name the
+// queue whose operation is running on the calling thread.
 #if defined (__SANITIZE_THREAD__) && ! defined (__clang__)
+ #define TESSERA_ANNOTATE_QUEUES 1
 extern "C" void AnnotateHappensBefore (const char*, int, void*);
 extern "C" void AnnotateHappensAfter (const char*, int, void*);
-namespace moodycamel { inline int ae_tsan_global; }
-#define AE_TSAN_ANNOTATE_RELEASE() AnnotateHappensBefore (__FILE__, __LINE__, (void*) &::moodycamel::ae_tsan_global)
-#define AE_TSAN_ANNOTATE_ACQUIRE() AnnotateHappensAfter (__FILE__, __LINE__, (void*) &::moodycamel::ae_tsan_global)
+
+namespace Tessera::detail
+{
+    inline thread_local const void* queueInUse = nullptr;
+
+    // Fences outside any operation come from building or destroying a queue, which whoever
+    // hands the queue to another thread orders anyway.
+    inline int noQueueInUse = 0;
+
+    inline void* annotatedQueue() noexcept
+    {
+        return const_cast<void*> (queueInUse != nullptr ? queueInUse : &noQueueInUse);
+    }
+}
+
+ #define AE_TSAN_ANNOTATE_RELEASE() AnnotateHappensBefore (__FILE__, __LINE__, ::Tessera::detail::annotatedQueue())
+ #define AE_TSAN_ANNOTATE_ACQUIRE() AnnotateHappensAfter (__FILE__, __LINE__, ::Tessera::detail::annotatedQueue())
 #endif
 
 #include <concurrentqueue/concurrentqueue.h>
@@ -49,6 +67,21 @@ private:
 
 namespace detail
 {
+    /** Names the queue for the sanitizer's annotations while one of its operations runs. */
+    class QueueInUse
+    {
+    public:
+       #if TESSERA_ANNOTATE_QUEUES
+        explicit QueueInUse (const void* queue) noexcept : previous (std::exchange (queueInUse, queue)) {}
+        ~QueueInUse()  { queueInUse = previous; }
+
+    private:
+        const void* previous;
+       #else
+        explicit QueueInUse (const void*) noexcept {}
+       #endif
+    };
+
     template <typename Q>
     struct QueueAccess;
 
@@ -96,6 +129,8 @@ public:
 
     bool enqueue (T element) override
     {
+        const detail::QueueInUse inUse (this);
+
         if (detail::QueueAccess<Q>::push (queue, std::move (element), growth == QueueGrowth::growable))
             return true;
 
@@ -104,6 +139,7 @@ public:
 
     bool tryDequeue (T& element) override
     {
+        const detail::QueueInUse inUse (this);
         return detail::QueueAccess<Q>::pop (queue, element);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TesseraEvents.h"
+#include "TesseraOutgoingEventTypes.h"
 #include "TesseraPatcherInterface.h"
 
 #include <functional>
@@ -29,6 +30,9 @@ public:
     virtual void scheduleEvent (EventVariant event) = 0;
     virtual void setEventCallback (ScheduleCallback callback) = 0;
     virtual void drainEvents() = 0;
+
+    /** What this interface's outgoing events lost or folded together; any thread. */
+    virtual OutgoingEventCounts getOutgoingEventCounts() const  { return {}; }
 };
 
 using ParameterEventInterfaceUniquePtr = std::unique_ptr<ParameterEventInterface>;
@@ -42,6 +46,12 @@ public:
     virtual void pullIncomingEvents (std::vector<EventVariant>& eventList, MillisecondTime now) = 0;
     virtual void pushOutgoingEvents (MillisecondTime now) = 0;
     virtual void deliverEvent (const EventVariant& event) = 0;
+
+    /** Takes an outgoing list message. An interface that keeps lists for another thread copies
+        the numbers into storage of its own and answers true; the default answers false, and the
+        engine then delivers the message as an event with a list of its own. */
+    virtual bool deliverListMessage (MessageTag, MessageTag, MillisecondTime, const list&)  { return false; }
+
     virtual void notifyHandler() = 0;
     virtual bool isRegistered() const = 0;
     virtual void clearRegistered() = 0;

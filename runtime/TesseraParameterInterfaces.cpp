@@ -1,9 +1,11 @@
 #include "TesseraParameterInterfaces.h"
 
 #include "TesseraEngine.h"
+#include "TesseraPlatform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 namespace Tessera
@@ -174,10 +176,10 @@ void ParameterInterfaceTrigger::setEventCallback (ScheduleCallback callback)
 //==============================================================================
 template <typename S>
 ParameterInterfaceAsyncImpl<S>::ParameterInterfaceAsyncImpl (Engine& engineToUse, EventHandler* handlerToUse,
-                                                             std::unique_ptr<Queue> incoming, std::unique_ptr<Queue> outgoing)
+                                                             std::unique_ptr<Queue> incoming)
     : engine (&engineToUse),
       incomingEvents (std::move (incoming)),
-      outgoingEvents (std::move (outgoing)),
+      outgoingEvents (handlerToUse != nullptr ? std::make_unique<OutgoingEvents> (OutgoingEvents::Limits {}) : nullptr),
       handler (handlerToUse)
 {
     registered.exchange (true);
@@ -270,15 +272,36 @@ void ParameterInterfaceAsyncImpl<S>::drainEvents()
     if (handler == nullptr)
         return;
 
-    EventVariant event;
-
-    while (outgoingEvents->tryDequeue (event))
+    outgoingEvents->drain ([this] (const EventVariant& event)
     {
         if (auto* change = std::get_if<ParameterEvent> (&event))
             drainParameterEvent (*change);
         else
             handEventTo (*handler, event);
-    }
+    });
+
+    reportDroppedEvents();
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::reportDroppedEvents()
+{
+    const auto drops = outgoingEvents->getCounts().droppedEvents;
+
+    if (drops == reportedDrops)
+        return;
+
+    char text[160];
+    std::snprintf (text, sizeof (text), "%llu events from the engine were dropped: the thread taking them fell behind",
+                   static_cast<unsigned long long> (drops - reportedDrops));
+    reportedDrops = drops;
+    console->log (LogLevel::Warning, text);
+}
+
+template <typename S>
+OutgoingEventCounts ParameterInterfaceAsyncImpl<S>::getOutgoingEventCounts() const
+{
+    return outgoingEvents != nullptr ? outgoingEvents->getCounts() : OutgoingEventCounts {};
 }
 
 template <typename S>
@@ -340,31 +363,57 @@ void ParameterInterfaceAsyncImpl<S>::pullIncomingEvents (std::vector<EventVarian
 {
     EventVariant event;
 
+    // The engine sorts what it is given by time and has made room for what a block normally
+    // brings; everything waiting is taken, so a burst of changes is not spread over blocks.
     while (incomingEvents->tryDequeue (event))
     {
         if (getEventTime (event) < now)
             setEventTime (event, now);
 
-        insertEventByTime (eventList, std::move (event));
+        eventList.push_back (std::move (event));
     }
 }
 
 template <typename S>
 void ParameterInterfaceAsyncImpl<S>::pushOutgoingEvents (MillisecondTime now)
 {
+    if (outgoingEvents != nullptr)
+        outgoingEvents->settleOwedPlaces();
+
     if (lastPushTime >= 0.0 && now < lastPushTime + pushInterval)
         return;
 
     for (auto& pending : pendingChanges)
     {
-        if (pending.index != invalidParameterIndex)
-        {
-            deliverEvent (pending);
-            pending = ParameterEvent();
-        }
+        if (pending.index == invalidParameterIndex)
+            continue;
+
+        const auto change = std::exchange (pending, ParameterEvent());
+
+        if (handler == nullptr)
+            setShadowValue (change.index, change.value);
+        else if (! handOverChange (change))
+            return;     // the sweep goes on in the next block
     }
 
     lastPushTime = now;
+}
+
+template <typename S>
+bool ParameterInterfaceAsyncImpl<S>::handOverChange (const ParameterEvent& change)
+{
+    if (outgoingEvents->tryPush (change))
+    {
+        eventsPending = true;
+        return true;
+    }
+
+    // No room while the handler's thread lags: the change waits for a later sweep instead of
+    // being lost, so the handler still ends on the patcher's newest value.
+    if (isWithin (change.index, pendingChanges.size()))
+        pendingChanges[static_cast<size_t> (change.index)] = change;
+
+    return false;
 }
 
 template <typename S>
@@ -372,7 +421,9 @@ void ParameterInterfaceAsyncImpl<S>::deliverEvent (const EventVariant& event)
 {
     if (handler != nullptr)
     {
-        if (outgoingEvents->enqueue (event))
+        if (auto* change = std::get_if<ParameterEvent> (&event))
+            handOverChange (*change);
+        else if (outgoingEvents->push (event))
             eventsPending = true;
 
         return;
@@ -380,6 +431,18 @@ void ParameterInterfaceAsyncImpl<S>::deliverEvent (const EventVariant& event)
 
     if (auto* change = std::get_if<ParameterEvent> (&event))
         setShadowValue (change->index, change->value);
+}
+
+template <typename S>
+bool ParameterInterfaceAsyncImpl<S>::deliverListMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, const list& values)
+{
+    // Without a handler nobody takes messages here, and the list is not wanted either.
+    if (handler == nullptr)
+        return true;
+
+    outgoingEvents->pushList (tag, objectId, time, values, engine->getListMessagePolicy (tag));
+    eventsPending = true;
+    return true;
 }
 
 template <typename S>
@@ -474,6 +537,11 @@ void ParameterInterfaceAsync::scheduleEvent (EventVariant event)
 void ParameterInterfaceAsync::drainEvents()
 {
     impl->drainEvents();
+}
+
+OutgoingEventCounts ParameterInterfaceAsync::getOutgoingEventCounts() const
+{
+    return impl->getOutgoingEventCounts();
 }
 
 } // namespace Tessera

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TesseraEventQueue.h"
+#include "TesseraOutgoingEvents.h"
 #include "TesseraParameterEventInterface.h"
 
 #include <atomic>
@@ -112,15 +113,15 @@ public:
 //==============================================================================
 /** The shared part of an interface for threads other than the audio thread: callers read shadow
     values and queue events; the audio thread pulls those events and queues its own for the
-    handler's thread, coalescing parameter changes to one sweep per push interval. */
+    handler's thread, coalescing parameter changes to one sweep per push interval and list
+    messages by their tag's policy. */
 template <typename S>
 class ParameterInterfaceAsyncImpl final : public ParameterEventInterfaceImpl
 {
 public:
     using Queue = EventQueueBase<EventVariant>;
 
-    ParameterInterfaceAsyncImpl (Engine& engineToUse, EventHandler* handlerToUse,
-                                 std::unique_ptr<Queue> incoming, std::unique_ptr<Queue> outgoing);
+    ParameterInterfaceAsyncImpl (Engine& engineToUse, EventHandler* handlerToUse, std::unique_ptr<Queue> incoming);
     ~ParameterInterfaceAsyncImpl() override;
 
     ParameterInterfaceAsyncImpl (const ParameterInterfaceAsyncImpl&) = delete;
@@ -142,12 +143,14 @@ public:
     void scheduleEvent (EventVariant event) override;
     void setEventCallback (ScheduleCallback) override {}
     void drainEvents() override;
+    OutgoingEventCounts getOutgoingEventCounts() const override;
 
     void refreshParameterCache() override;
     void queueParameterValue (ParameterIndex index, ParameterValue value, ParameterEvent origin) override;
     void pullIncomingEvents (std::vector<EventVariant>& eventList, MillisecondTime now) override;
     void pushOutgoingEvents (MillisecondTime now) override;
     void deliverEvent (const EventVariant& event) override;
+    bool deliverListMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, const list& values) override;
     void notifyHandler() override;
     bool isRegistered() const override;
     void clearRegistered() override;
@@ -160,11 +163,13 @@ private:
     bool isCachedIndex (ParameterIndex index) const noexcept;
     void setShadowValue (ParameterIndex index, ParameterValue value) noexcept;
     void drainParameterEvent (const ParameterEvent& event);
+    bool handOverChange (const ParameterEvent& change);
+    void reportDroppedEvents();
 
     bool eventsPending = false;
     Engine* engine;
     std::unique_ptr<Queue> incomingEvents;
-    std::unique_ptr<Queue> outgoingEvents;
+    std::unique_ptr<OutgoingEvents> outgoingEvents;     // only with a handler
     EventHandler* handler;
     std::atomic<bool> registered { false };
     std::vector<S> parameterValues;
@@ -172,6 +177,7 @@ private:
     MillisecondTime lastPushTime = -1.0;
     const ParameterEventInterface* lastSource = this;
     ParameterIndex lastIndex = invalidParameterIndex;
+    uint64_t reportedDrops = 0;
 };
 
 extern template class ParameterInterfaceAsyncImpl<ShadowValue>;
@@ -202,6 +208,7 @@ public:
     void scheduleEvent (EventVariant event) override;
     void setEventCallback (ScheduleCallback) override {}
     void drainEvents() override;
+    OutgoingEventCounts getOutgoingEventCounts() const override;
 
 private:
     std::shared_ptr<ParameterEventInterfaceImpl> impl;

@@ -1,5 +1,7 @@
 #include "TesseraPlatform.h"
 
+#include "TesseraRegistry.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +95,15 @@ namespace
 
 PlatformInterface* const currentPlatform = &stdLibPlatform.object;
 LoggerInterface* const console = &consoleLogger.object;
+
+namespace
+{
+    // The static linker leaves out every file of the runtime's library that a binary does not
+    // call into, and a plug-in never calls the registry. Every binary of the runtime uses the
+    // platform, so the registry is filled from this file, after the platform and the console
+    // exist, which pulls the registry in wherever the runtime goes.
+    [[maybe_unused]] const bool runtimeEntriesRegistered = (registerRuntimeEntries(), true);
+}
 
 void reportListIndexError() noexcept
 {

@@ -18,21 +18,15 @@ namespace
         static std::vector<RegistryEntry> entries;
         return entries;
     }
+}
 
-    /** Fills the registry at image load, the loader's factory before the console. */
-    struct RuntimeRegistration
-    {
-        RuntimeRegistration()
-        {
-           #if TESSERA_EXTERNAL_LOADER
-            ExternalLoader::registerFactory ("ExternalLoaderFactory", reinterpret_cast<void*> (&ExternalLoader::loadExternal));
-           #endif
+void registerRuntimeEntries()
+{
+   #if TESSERA_EXTERNAL_LOADER
+    ExternalLoader::registerFactory ("ExternalLoaderFactory", reinterpret_cast<void*> (&ExternalLoader::loadExternal));
+   #endif
 
-            registerEntry ("console", const_cast<LoggerInterface**> (&console));
-        }
-    };
-
-    const RuntimeRegistration runtimeRegistration;
+    registerEntry ("console", const_cast<LoggerInterface**> (&console));
 }
 
 void registerEntry (const char* name, void* pointer)

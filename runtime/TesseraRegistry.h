@@ -22,4 +22,8 @@ void registerEntry (const char* name, void* pointer);
 /** The entries in the order they were registered. */
 const std::vector<RegistryEntry>& getRegistryEntries();
 
+/** Registers the runtime's own entries: the module loader's factory when it is built, then the
+    console. Runs once, at image load. */
+void registerRuntimeEntries();
+
 } // namespace Tessera

@@ -72,7 +72,7 @@ namespace
                     hit.push (v);
 
                 auto& player = patch->getGroupPlayer (group);
-                syncEventTime (player, engine.getCurrentTime());
+                player.syncEventTime (engine.getCurrentTime());
                 player.onTriggerList (hit);
             }
         }
@@ -131,9 +131,7 @@ BENCHMARK (patchAllGroupsPlayingPerSecond)->Unit (benchmark::kMillisecond);
 
 namespace
 {
-    constexpr ParameterIndex faderParameter = 0;
-    constexpr ParameterIndex groupPitchParameters[] = { 33, 36, 40, 42, 46, 48, 52, 54 };
-    constexpr ParameterIndex groupFilterParameters[] = { 34, 37, 41, 43, 47, 49, 53, 55 };
+    constexpr ParameterIndex faderParameter = PatchParameter::fader;
 
     size_t chunksPerSecondAt (double rate)
     {
@@ -172,8 +170,8 @@ static void fullPatchAllGroupsPitchedAndFiltered (benchmark::State& state)
     // inside the audio band: low-pass at -50 on odd groups, high-pass at +50 on even ones.
     for (int group = 0; group < KestrivelPatch::numGroups; ++group)
     {
-        running.patch->setParameterValue (groupPitchParameters[group], 3.0, running.engine.getCurrentTime());
-        running.patch->setParameterValue (groupFilterParameters[group], group % 2 == 0 ? -50.0 : 50.0, running.engine.getCurrentTime());
+        running.patch->setParameterValue (PatchParameter::groupPitch (group + 1), 3.0, running.engine.getCurrentTime());
+        running.patch->setParameterValue (PatchParameter::groupFilter (group + 1), group % 2 == 0 ? -50.0 : 50.0, running.engine.getCurrentTime());
     }
 
     int round = 0;

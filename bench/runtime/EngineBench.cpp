@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
+#include <vector>
 
 using namespace Tessera;
 
@@ -53,32 +56,103 @@ static void engineOverheadPerChunk (benchmark::State& state)
 
 BENCHMARK (engineOverheadPerChunk);
 
-static void scheduleAndDispatch (benchmark::State& state)
+namespace
 {
-    const auto pending = static_cast<int> (state.range (0));
-    Engine engine;
-    auto owned = std::make_unique<SinkPatcher>();
-    auto* sink = owned.get();
-    engine.setPatcher (std::move (owned));
-    engine.prepareToProcess (sampleRate, chunk, false);
+    /** An engine with the sink patcher installed and prepared at 48 kHz for 32-sample chunks. */
+    struct SinkEngine
+    {
+        SinkEngine()
+        {
+            auto owned = std::make_unique<SinkPatcher>();
+            sink = owned.get();
+            engine.setPatcher (std::move (owned));
+            engine.prepareToProcess (sampleRate, chunk, false);
+        }
 
-    std::array<std::array<SampleValue, chunk>, 2> outputs {};
-    std::array<SampleValue*, 2> pointers { outputs[0].data(), outputs[1].data() };
-    const auto chunkMs = chunk * 1000.0 / sampleRate;
+        void runChunk()
+        {
+            engine.processBlock (nullptr, 0, pointers.data(), 2, chunk, nullptr, nullptr);
+        }
+
+        Engine engine;
+        SinkPatcher* sink = nullptr;
+        std::array<std::array<SampleValue, chunk>, 2> outputs {};
+        std::array<SampleValue*, 2> pointers { outputs[0].data(), outputs[1].data() };
+    };
+
+    constexpr double chunkMs = chunk * 1000.0 / sampleRate;
+
+    /** Offsets within one chunk, in the order they are scheduled. */
+    std::vector<double> offsetsWithinAChunk (int count, bool shuffled)
+    {
+        std::vector<double> offsets;
+
+        // In reverse, so that every insertion lands before everything already pending.
+        for (int i = count; --i >= 0;)
+            offsets.push_back (chunkMs * i / count);
+
+        if (shuffled)
+            std::shuffle (offsets.begin(), offsets.end(), std::mt19937 (5));
+
+        return offsets;
+    }
+
+    void scheduleThenDispatch (benchmark::State& state, bool shuffled)
+    {
+        const auto pending = static_cast<int> (state.range (0));
+        SinkEngine test;
+        const auto offsets = offsetsWithinAChunk (pending, shuffled);
+
+        for (auto _ : state)
+        {
+            const auto now = test.engine.getCurrentTime();
+
+            for (const auto offset : offsets)
+                test.engine.scheduleClockEvent (test.sink, 1, now + offset);
+
+            test.runChunk();
+        }
+
+        benchmark::DoNotOptimize (test.sink->clocks);
+        state.SetItemsProcessed (state.iterations() * pending);
+    }
+}
+
+/** The given number of events scheduled, all pending at once, then dispatched by one chunk. */
+static void scheduleAndDispatch (benchmark::State& state)           { scheduleThenDispatch (state, false); }
+static void scheduleAndDispatchShuffled (benchmark::State& state)   { scheduleThenDispatch (state, true); }
+
+BENCHMARK (scheduleAndDispatch)->Arg (10)->Arg (100)->Arg (1000)->Arg (10000);
+BENCHMARK (scheduleAndDispatchShuffled)->Arg (10)->Arg (100)->Arg (1000)->Arg (10000);
+
+/** 32 events scheduled at shuffled times within the next chunk and dispatched, while the given
+    number of later events stays pending. */
+static void scheduleAndDispatchAmongPending (benchmark::State& state)
+{
+    constexpr int perChunk = 32;
+    const auto waiting = static_cast<int> (state.range (0));
+    SinkEngine test;
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<double> later (1000.0, 1.0e6);
+
+    for (int i = 0; i < waiting; ++i)
+        test.engine.scheduleClockEvent (test.sink, 2, later (random));
+
+    const auto offsets = offsetsWithinAChunk (perChunk, true);
 
     for (auto _ : state)
     {
-        const auto now = engine.getCurrentTime();
+        const auto now = test.engine.getCurrentTime();
 
-        // Spread over the chunk in reverse, so every insertion searches the list.
-        for (int i = pending; --i >= 0;)
-            engine.scheduleClockEvent (sink, 1, now + chunkMs * i / pending);
+        for (const auto offset : offsets)
+            test.engine.scheduleClockEvent (test.sink, 1, now + offset);
 
-        engine.processBlock (nullptr, 0, pointers.data(), 2, chunk, nullptr, nullptr);
+        test.runChunk();
     }
 
-    benchmark::DoNotOptimize (sink->clocks);
-    state.SetItemsProcessed (state.iterations() * pending);
+    benchmark::DoNotOptimize (test.sink->clocks);
+    state.SetItemsProcessed (state.iterations() * perChunk);
 }
 
-BENCHMARK (scheduleAndDispatch)->Arg (10)->Arg (100)->Arg (1000)->Arg (10000);
+BENCHMARK (scheduleAndDispatchAmongPending)->Arg (10)->Arg (100)->Arg (1000)->Arg (10000);

@@ -1,4 +1,4 @@
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 #include "LoggingSubpatcher.h"
 
 #include "TriggerQuantizer.h"
@@ -78,8 +78,8 @@ TEST_F (PatchEventEntry, MidiOnAnyPortReachesOnlyTheQuantiserOnPortZero)
 
     // The quantiser itself took the event's time.
     auto& quantizer = *static_cast<KestrivelPatch::TriggerQuantizer*> (static_cast<LoggingSubpatcher&> (subpatcher (514)).inner);
-    EXPECT_EQ (quantizer.eventTime, now + 1.0);
-    EXPECT_EQ (quantizer.sampleOffset, 48);
+    EXPECT_EQ (quantizer.getEventTime(), now + 1.0);
+    EXPECT_EQ (quantizer.getSampleOffset(), 48);
 }
 
 TEST_F (PatchEventEntry, EventTimesBecomeFramesOfTheBlock)
@@ -147,8 +147,8 @@ TEST_F (PatchEventEntry, HostAndMessageEventsArePassedToEverySubpatcherInClassOr
         c.send (*patch, time);
 
         EXPECT_EQ (log, fromEverySubpatcher (c.logged + " @" + LoggingSubpatcher::number (time)));
-        EXPECT_EQ (patch->eventTime, time);
-        EXPECT_EQ (patch->sampleOffset, 24);
+        EXPECT_EQ (patch->getEventTime(), time);
+        EXPECT_EQ (patch->getSampleOffset(), 24);
     }
 }
 
@@ -162,43 +162,44 @@ TEST_F (PatchEventEntry, TheLooperBufferGetsFreshViewsOfWhatItHolds)
     EXPECT_EQ (looper.dataType.channels, 1u);
     EXPECT_EQ (looper.dataType.samplerate, 44100.0);
 
-    for (auto* view : { &patch->looperWriteView, &patch->looperSetupView, &patch->looperReadView, &patch->looperClearView })
+    for (int which = 0; which < 4; ++which)
     {
-        ASSERT_TRUE (*view);
-        EXPECT_EQ ((*view)->dataRef, &looper);
-        EXPECT_EQ ((*view)->cachedChannels, 1u);
-        EXPECT_EQ ((*view)->cachedSize, 44100u);
-        EXPECT_EQ ((*view)->cachedData, reinterpret_cast<double*> (looper.data));
-        EXPECT_EQ ((*view)->refCount, 1);
+        const auto* view = patch->getLooper().getView (which);
+        ASSERT_NE (view, nullptr);
+        EXPECT_EQ (view->dataRef, &looper);
+        EXPECT_EQ (view->cachedChannels, 1u);
+        EXPECT_EQ (view->cachedSize, 44100u);
+        EXPECT_EQ (view->cachedData, reinterpret_cast<double*> (looper.data));
+        EXPECT_EQ (view->refCount, 1);
     }
 
     // A second update replaces the views; the old ones go away with their last holder.
-    const auto* first = patch->looperWriteView.get();
+    const auto* first = patch->getLooper().getWriteView();
     patch->processDataViewUpdate (0, engine.getCurrentTime());
-    EXPECT_NE (patch->looperWriteView.get(), first);
+    EXPECT_NE (patch->getLooper().getWriteView(), first);
 }
 
 TEST_F (PatchEventEntry, ParameterEventsGoThroughTheSetters)
 {
     const auto time = engine.getCurrentTime();
 
-    patch->processParameterEvent (2, 200.0, time);
-    EXPECT_EQ (patch->getParameterValue (2), 200.0);
-    EXPECT_EQ (patch->idleDelaySetting, 200.0);
+    patch->processParameterEvent (PatchParameter::graceTime, 200.0, time);
+    EXPECT_EQ (patch->getParameterValue (PatchParameter::graceTime), 200.0);
+    EXPECT_EQ (patch->getFaderRoad().getGraceTime(), 200.0);
 
     // A bang runs the setter again with the stored value, so its hand-on happens once more.
-    patch->idleDelaySetting = 0.0;
+    patch->getFaderRoad().setGraceTime (0.0);
     recorder.queued.clear();
-    patch->processParameterBangEvent (2, time);
-    EXPECT_EQ (patch->idleDelaySetting, 200.0);
+    patch->processParameterBangEvent (PatchParameter::graceTime, time);
+    EXPECT_EQ (patch->getFaderRoad().getGraceTime(), 200.0);
     ASSERT_EQ (recorder.queued.size(), 1u);
     EXPECT_EQ (recorder.queued[0].value, 200.0);
 
     // Parameters whose handlers reach no subpatcher, since logging stand-ins replace them here.
-    patch->processNormalizedParameterEvent (2, 1.0, time);
-    EXPECT_EQ (patch->getParameterValue (2), 300.0);
-    patch->processNormalizedParameterEvent (3, 0.5, time);
-    EXPECT_EQ (patch->getParameterValue (3), 2.0);
+    patch->processNormalizedParameterEvent (PatchParameter::graceTime, 1.0, time);
+    EXPECT_EQ (patch->getParameterValue (PatchParameter::graceTime), 300.0);
+    patch->processNormalizedParameterEvent (PatchParameter::looperBars, 0.5, time);
+    EXPECT_EQ (patch->getParameterValue (PatchParameter::looperBars), 2.0);
 
     EXPECT_TRUE (log.empty());
 }
@@ -207,13 +208,13 @@ TEST_F (PatchEventEntry, OutletAndClockEventsOnlyMoveTheEventClock)
 {
     const auto time = engine.getCurrentTime() + 1.0;
     patch->processOutletEvent (nullptr, 0, 1.0, time);
-    EXPECT_EQ (patch->eventTime, time);
-    EXPECT_EQ (patch->sampleOffset, 48);
+    EXPECT_EQ (patch->getEventTime(), time);
+    EXPECT_EQ (patch->getSampleOffset(), 48);
 
     // A clock that is none of the patch's own.
     patch->processClockEvent (time + 0.5, 0x12345678, false, 0.0);
-    EXPECT_EQ (patch->eventTime, time + 0.5);
-    EXPECT_EQ (patch->sampleOffset, 63);
+    EXPECT_EQ (patch->getEventTime(), time + 0.5);
+    EXPECT_EQ (patch->getSampleOffset(), 63);
 
     EXPECT_TRUE (log.empty());
     EXPECT_EQ (patch->getProbe(), nullptr);

@@ -1,4 +1,5 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 using namespace Tessera;
 
@@ -18,11 +19,6 @@ namespace
 
     std::ostream& operator<< (std::ostream& out, const CrossingCase& c)  { return out << c.what; }
 
-    constexpr ParameterIndex trigBRight = 10;
-    constexpr ParameterIndex trigHRight = 16;
-    constexpr ParameterIndex trigALeft = 17;
-    constexpr ParameterIndex trigBLeft = 18;
-    constexpr ParameterIndex trigHLeft = 24;
 
     /** The patch at 44.1 kHz in blocks of 32 with the shakes off, so only crossings and their
         counter hits fire. */
@@ -33,8 +29,8 @@ namespace
         {
             FaderRoadPatch::SetUp();
             startUp (44100.0, 32);
-            setAt (shakeRightIndex, 0.0, now());
-            setAt (shakeLeftIndex, 0.0, now());
+            setAt (PatchParameter::shakeRight, 0.0, now());
+            setAt (PatchParameter::shakeLeft, 0.0, now());
             runBlocks (1);
         }
 
@@ -45,9 +41,9 @@ namespace
             for (const auto p : points)
                 positions.push (p);
 
-            syncEventTime (*patch, now());
-            patch->sendRightTrigPoints (positions);
-            patch->sendLeftTrigPoints (positions);
+            patch->syncEventTime (now());
+            patch->getTrigPoints().sendRightTrigPoints (positions);
+            patch->getTrigPoints().sendLeftTrigPoints (positions);
         }
     };
 }
@@ -85,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P (Moves, FaderCrossings, testing::Values (
     CrossingCase { "a left point at the new position fires", threePoints, {}, { 0.6, 0.5 }, { 8, 9, 1 } },
     CrossingCase { "a left point at the old position does not", threePoints, {}, { 0.5, 0.3 }, { 8, 9 } },
     CrossingCase { "the same position again fires nothing", threePoints, {}, { 0.6, 0.6, 0.6 }, { 8, 9 } },
-    CrossingCase { "a disabled point never fires, either way", threePoints, { { trigBRight, 0.0 }, { trigBLeft, 0.0 } },
+    CrossingCase { "a disabled point never fires, either way", threePoints, { { PatchParameter::trigBRight, 0.0 }, { PatchParameter::trigBLeft, 0.0 } },
                    { 0.6, 0.2, 0.6 }, { 8, 0, 20, 8 } },
     CrossingCase { "crossing right H plays the COUNTB samples in turn",
                    {}, {}, { 0.98, 1.0, 0.98, 1.0, 0.98, 1.0, 0.98, 1.0, 0.98, 1.0 },
@@ -113,15 +109,14 @@ namespace
             FaderRoadPatch::SetUp();
             startUp (44100.0, 32);
             enableOnly ({});
-            setAt (shakeRightIndex, 1.0, now());
-            setAt (shakeLeftIndex, 1.0, now());
+            setAt (PatchParameter::shakeRight, 1.0, now());
+            setAt (PatchParameter::shakeLeft, 1.0, now());
 
             // "Shaker" maps inversely onto the threshold: 0.99 - 0.98 x Shaker.
-            setAt (shakerIndex, (0.99 - 0.1) / 0.98, now());
+            setAt (PatchParameter::shaker, (0.99 - 0.1) / 0.98, now());
             runBlocks (1);
 
-            patch->shakeExtreme = -1.0;
-            patch->shakeDirection = 0.0;
+            PatchTestAccess::forgetShakeTurn (*patch);
             forget();
         }
     };
@@ -129,7 +124,7 @@ namespace
 
 TEST_F (FaderShakes, AReversalByMoreThanTheThresholdFiresTheShakeOfItsDirection)
 {
-    EXPECT_NEAR (patch->shakeThreshold, 0.1, 1e-12);
+    EXPECT_NEAR (patch->getFaderRoad().getShakeThreshold(), 0.1, 1e-12);
 
     struct Step { double position; std::vector<double> fired; };
 
@@ -154,7 +149,7 @@ TEST_F (FaderShakes, AReversalByMoreThanTheThresholdFiresTheShakeOfItsDirection)
 
 TEST_F (FaderShakes, AShakeWhoseSideIsOffStillTurnsTheDirection)
 {
-    set (shakeRightIndex, 0.0);
+    set (PatchParameter::shakeRight, 0.0);
     move ({ 0.5, 0.65 });
     EXPECT_TRUE (hits().empty());
 
@@ -166,8 +161,8 @@ TEST_F (FaderShakes, AShakeWhoseSideIsOffStillTurnsTheDirection)
 TEST_F (FaderShakes, CrossingTheTopRightPointMakesTheShakesUseSetB)
 {
     enableOnly ({ 16 });
-    setAt (shakeRightIndex, 1.0, now());
-    setAt (shakeLeftIndex, 1.0, now());
+    setAt (PatchParameter::shakeRight, 1.0, now());
+    setAt (PatchParameter::shakeLeft, 1.0, now());
     runBlocks (1);
     forget();
 
@@ -189,8 +184,8 @@ TEST_F (FaderShakes, PositionsOutsideTheFaderRangeFireNothingAndAreStillShown)
     {
         SCOPED_TRACE (v);
         forget();
-        syncEventTime (*patch, now());
-        patch->processFaderValue (v);
+        patch->syncEventTime (now());
+        patch->getFaderRoad().processFaderValue (v);
 
         EXPECT_TRUE (hits().empty());
         EXPECT_TRUE (messagesTagged (faderLooper).empty());
@@ -201,8 +196,8 @@ TEST_F (FaderShakes, PositionsOutsideTheFaderRangeFireNothingAndAreStillShown)
     }
 
     // The rejected positions left the shake state and the last position alone.
-    EXPECT_EQ (patch->lastFaderValue, 0.5);
+    EXPECT_EQ (patch->getFaderRoad().getLastFaderValue(), 0.5);
     forget();
-    patch->processFaderValue (0.65);
+    patch->getFaderRoad().processFaderValue (0.65);
     EXPECT_EQ (hitIndices(), std::vector<double> { 17 });
 }

@@ -39,7 +39,7 @@ namespace
 
             for (const auto& event : engine.getPendingEvents())
                 if (auto* clock = std::get_if<ClockEvent> (&event))
-                    if (clock->target == static_cast<EventTarget*> (patch) && clock->clockIndex == KestrivelPatch::graceDelayClock)
+                    if (clock->target == static_cast<EventTarget*> (patch) && clock->clockIndex == FaderRoad::graceDelayClock)
                         times.push_back (clock->time);
 
             return times;
@@ -51,8 +51,8 @@ namespace
 TEST_F (FaderGate, WithTheLooperOnTheGateOpensGraceTimeAfterTheLastMoveAndTheNextMoveTakesItBack)
 {
     // Idle since start-up, so switching the looper on hands it the fader road at once.
-    set (looperEnableIndex, 1.0);
-    EXPECT_EQ (patch->looperGate, 2.0);
+    set (PatchParameter::looperEnable, 1.0);
+    EXPECT_EQ (patch->getFaderRoad().getLooperGate(), 2.0);
     EXPECT_EQ (reports (looperGateBox).back().first, 2.0);
 
     forget();
@@ -61,14 +61,14 @@ TEST_F (FaderGate, WithTheLooperOnTheGateOpensGraceTimeAfterTheLastMoveAndTheNex
 
     EXPECT_EQ (reports (looperGateBox), (std::vector<std::pair<double, MillisecondTime>> { { 1.0, moved } }));
     EXPECT_EQ (reports (idleFactorBox), (std::vector<std::pair<double, MillisecondTime>> { { 0.0, moved } }));
-    EXPECT_EQ (patch->looperGateLevel, 0.0);
+    EXPECT_EQ (patch->getFaderRoad().getLooperGateLevel(), 0.0);
 
     runUntil (moved + 160.0);
 
     EXPECT_EQ (reports (looperGateBox), (std::vector<std::pair<double, MillisecondTime>> { { 1.0, moved }, { 2.0, moved + 150.0 } }));
     EXPECT_EQ (reports (idleFactorBox), (std::vector<std::pair<double, MillisecondTime>> { { 0.0, moved }, { 1.0, moved + 150.0 } }));
-    EXPECT_EQ (patch->looperGate, 2.0);
-    EXPECT_EQ (patch->looperGateLevel, 1.0);
+    EXPECT_EQ (patch->getFaderRoad().getLooperGate(), 2.0);
+    EXPECT_EQ (patch->getFaderRoad().getLooperGateLevel(), 1.0);
 
     // The touch that takes the road back is itself played.
     forget();
@@ -83,7 +83,7 @@ TEST_F (FaderGate, WithTheLooperOnTheGateOpensGraceTimeAfterTheLastMoveAndTheNex
 
 TEST_F (FaderGate, MovesCloserThanGraceTimeKeepOnePendingDelayFromTheLatest)
 {
-    set (looperEnableIndex, 1.0);
+    set (PatchParameter::looperEnable, 1.0);
     forget();
 
     const auto first = now();
@@ -93,11 +93,11 @@ TEST_F (FaderGate, MovesCloserThanGraceTimeKeepOnePendingDelayFromTheLatest)
     {
         SCOPED_TRACE (offset);
         runUntil (first + offset - 1.0);
-        setAt (faderIndex, 0.2 + offset * 0.001, first + offset);
+        setAt (PatchParameter::fader, 0.2 + offset * 0.001, first + offset);
         runUntil (first + offset);
 
         EXPECT_EQ (pendingGraceClocks(), std::vector<MillisecondTime> { first + offset + 150.0 });
-        EXPECT_EQ (patch->looperGateFactor, 0.0);
+        EXPECT_EQ (patch->getFaderRoad().getLooperGateFactor(), 0.0);
     }
 
     runUntil (first + 360.0);
@@ -116,19 +116,19 @@ TEST_F (FaderGate, TheGraceDelayEndsTheRecordingWhetherOrNotTheLooperIsOn)
     for (const auto c : { Case { 0.0, 1.0 }, Case { 1.0, 2.0 } })
     {
         SCOPED_TRACE (c.looperEnable);
-        set (looperEnableIndex, c.looperEnable);
+        set (PatchParameter::looperEnable, c.looperEnable);
         forget();
 
         const auto moved = now();
         move ({ 0.4 });
-        EXPECT_EQ (patch->looperGateLevel, 0.0);
+        EXPECT_EQ (patch->getFaderRoad().getLooperGateLevel(), 0.0);
 
         runUntil (moved + 151.0);
 
         EXPECT_EQ (reports (looperGateBox).back(), (std::pair<double, MillisecondTime> { c.gate, moved + 150.0 }));
-        EXPECT_EQ (patch->looperGate, c.gate);
-        EXPECT_EQ (patch->looperGateFactor, 1.0);
-        EXPECT_EQ (patch->looperGateLevel, 1.0);
+        EXPECT_EQ (patch->getFaderRoad().getLooperGate(), c.gate);
+        EXPECT_EQ (patch->getFaderRoad().getLooperGateFactor(), 1.0);
+        EXPECT_EQ (patch->getFaderRoad().getLooperGateLevel(), 1.0);
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F (FaderGate, ANewGraceTimeWaitsForTheNextMove)
     const auto moved = now();
     move ({ 0.4 });
 
-    set (graceTimeIndex, 50.0);
+    set (PatchParameter::graceTime, 50.0);
     EXPECT_EQ (pendingGraceClocks(), std::vector<MillisecondTime> { moved + 150.0 });
 
     const auto movedAgain = now();
@@ -152,7 +152,7 @@ TEST_F (FaderGate, EveryFaderValueIsShownByItsBoxAndReachesTheFaderLogic)
 
     EXPECT_EQ (reports (faderHandBox), (std::vector<std::pair<double, MillisecondTime>> { { 0.25, moved } }));
     ASSERT_EQ (messagesTagged (faderLooper).size(), 1u);
-    EXPECT_EQ (patch->lastFaderValue, 0.25);
+    EXPECT_EQ (patch->getFaderRoad().getLastFaderValue(), 0.25);
 
     // A repeated value is handled in full again: shown, reported and its delay restarted.
     forget();

@@ -4,10 +4,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex spreadIndex = 4;
-    constexpr ParameterIndex looperClearIndex = 5;
-    constexpr ParameterIndex skewIndex = 6;
-    constexpr ParameterIndex invertSkewIndex = 8;
 
     /** The started patch at 44.1 kHz in blocks of 32. */
     class FaderHandlers : public FaderRoadPatch
@@ -27,10 +23,10 @@ TEST_F (FaderHandlers, SpreadSkewAndInvertSkewEachSendBothTrigPointListsAtOnce)
     struct Case { const char* what; ParameterIndex index; double value; double firstRight; double lastLeft; };
 
     const Case cases[] = {
-        { "Spread 0 puts the outer points at 0.25 and 0.75", spreadIndex, 0.0, 0.25, 0.75 },
-        { "Spread 0.5 at 0.13 and 0.87", spreadIndex, 0.5, 0.13, 0.87 },
-        { "Skew keeps the margin", skewIndex, 0.4, 0.13, 0.87 },
-        { "Invert Skew keeps the margin", invertSkewIndex, 1.0, 0.13, 0.87 },
+        { "Spread 0 puts the outer points at 0.25 and 0.75", PatchParameter::spread, 0.0, 0.25, 0.75 },
+        { "Spread 0.5 at 0.13 and 0.87", PatchParameter::spread, 0.5, 0.13, 0.87 },
+        { "Skew keeps the margin", PatchParameter::skew, 0.4, 0.13, 0.87 },
+        { "Invert Skew keeps the margin", PatchParameter::invertSkew, 1.0, 0.13, 0.87 },
     };
 
     for (const auto& c : cases)
@@ -52,14 +48,14 @@ TEST_F (FaderHandlers, SpreadSkewAndInvertSkewEachSendBothTrigPointListsAtOnce)
         EXPECT_NEAR (leftPoints.back(), c.lastLeft, 1e-12);
 
         // The crossings use what was sent.
-        EXPECT_EQ (valuesOf (patch->rightTrigPositions), rightPoints);
-        EXPECT_EQ (valuesOf (patch->leftTrigPositions), leftPoints);
+        EXPECT_EQ (valuesOf (patch->getTrigPoints().getRightTrigPositions()), rightPoints);
+        EXPECT_EQ (valuesOf (patch->getTrigPoints().getLeftTrigPositions()), leftPoints);
     }
 }
 
 TEST_F (FaderHandlers, EveryLooperClearChangeFillsTheWholeLoopWithMinusOne)
 {
-    auto* view = patch->looperClearView.get();
+    const auto* view = patch->getLooper().getView (3);
     ASSERT_NE (view, nullptr);
     ASSERT_EQ (view->cachedSize, 44100u);
 
@@ -69,7 +65,7 @@ TEST_F (FaderHandlers, EveryLooperClearChangeFillsTheWholeLoopWithMinusOne)
         std::fill (view->cachedData, view->cachedData + view->cachedSize, 0.5);
         patch->getDataRef (0)->touched = false;
 
-        set (looperClearIndex, value);
+        set (PatchParameter::looperClear, value);
 
         EXPECT_TRUE (std::all_of (view->cachedData, view->cachedData + view->cachedSize, [] (double s) { return s == -1.0; }));
         EXPECT_TRUE (patch->getDataRef (0)->touched);

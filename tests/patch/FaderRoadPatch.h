@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include "GroupSamplePlayer.h"
 #include "TriggerQuantizer.h"
@@ -16,16 +16,6 @@
 class FaderRoadPatch : public StartedPatch
 {
 protected:
-    static constexpr Tessera::ParameterIndex faderIndex = 0;
-    static constexpr Tessera::ParameterIndex looperEnableIndex = 1;
-    static constexpr Tessera::ParameterIndex graceTimeIndex = 2;
-    static constexpr Tessera::ParameterIndex quantizeIndex = 7;
-    static constexpr Tessera::ParameterIndex trigARightIndex = 9;
-    static constexpr Tessera::ParameterIndex trigALeftIndex = 17;
-    static constexpr Tessera::ParameterIndex shakerIndex = 25;
-    static constexpr Tessera::ParameterIndex shakeRightIndex = 26;
-    static constexpr Tessera::ParameterIndex shakeLeftIndex = 27;
-    static constexpr Tessera::ParameterIndex baseNoteIndex = 28;
 
     /** "Quantize" choices. */
     static constexpr double quantizeExt = 0.0;
@@ -86,7 +76,7 @@ protected:
     void move (std::initializer_list<double> positions)
     {
         for (const auto position : positions)
-            set (faderIndex, position);
+            set (Tessera::PatchParameter::fader, position);
     }
 
     void runBlocks (size_t count)
@@ -146,14 +136,14 @@ protected:
     /** Only the trig points that a test moves over fire; shakes never do. */
     void enableOnly (std::initializer_list<Tessera::ParameterIndex> enables)
     {
-        for (Tessera::ParameterIndex index = trigARightIndex; index < trigARightIndex + 16; ++index)
+        for (Tessera::ParameterIndex index = Tessera::PatchParameter::trigARight; index <= Tessera::PatchParameter::trigHLeft; ++index)
             setAt (index, 0.0, now());
 
         for (const auto index : enables)
             setAt (index, 1.0, now());
 
-        setAt (shakeRightIndex, 0.0, now());
-        setAt (shakeLeftIndex, 0.0, now());
+        setAt (Tessera::PatchParameter::shakeRight, 0.0, now());
+        setAt (Tessera::PatchParameter::shakeLeft, 0.0, now());
         runBlocks (1);
     }
 
@@ -166,8 +156,8 @@ protected:
 
         void processClockEvent (Tessera::MillisecondTime time, Tessera::ClockId clockIndex, bool, Tessera::ParameterValue) override
         {
-            Tessera::syncEventTime (*patch, time);
-            patch->quantizerTriggerIn (hits[static_cast<size_t> (clockIndex)]);
+            patch->syncEventTime (time);
+            patch->getQuantizer().triggerIn (hits[static_cast<size_t> (clockIndex)], patch->getEventTime());
         }
 
         Tessera::KestrivelPatch* patch = nullptr;

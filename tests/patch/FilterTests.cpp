@@ -1,6 +1,6 @@
 #include "FilterResponse.h"
 #include "SoundPatch.h"
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include "GroupFilter.h"
 
@@ -13,7 +13,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex filterParameters[KestrivelPatch::numGroups] = { 34, 37, 41, 43, 47, 49, 53, 55 };
 
     struct Cutoffs
     {
@@ -66,7 +65,7 @@ namespace
 
         void setFilter (int group, double value)
         {
-            patch->setParameterValue (filterParameters[group - 1], value, engine.getCurrentTime());
+            patch->setParameterValue (PatchParameter::groupFilter (group), value, engine.getCurrentTime());
         }
 
         /** Runs both channels through a group's filter in blocks of the given size, in place
@@ -86,9 +85,15 @@ namespace
 
         static bool sectionsAreSilent (const KestrivelPatch::GroupFilter& f)
         {
-            for (const auto* s : { &f.lowPassLeft, &f.lowPassRight, &f.highPassRight, &f.highPassLeft })
-                if (s->x1 != 0.0 || s->x2 != 0.0 || s->y1 != 0.0 || s->y2 != 0.0)
+            using Section = KestrivelPatch::GroupFilter::Section;
+
+            for (const auto section : { Section::lowPassLeft, Section::lowPassRight, Section::highPassRight, Section::highPassLeft })
+            {
+                const auto& s = f.getSection (section);
+
+                if (s.x1 != 0.0 || s.x2 != 0.0 || s.y1 != 0.0 || s.y2 != 0.0)
                     return false;
+            }
 
             return true;
         }
@@ -100,8 +105,8 @@ TEST_F (GroupFilters, BeforeAnyControlValueBothCutoffsAre5Hz)
 {
     for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
     {
-        EXPECT_EQ (filter (group).lowPassRamp.heldValue, 5.0) << group;
-        EXPECT_EQ (filter (group).highPassRamp.heldValue, 5.0) << group;
+        EXPECT_EQ (filter (group).getLowPassCutoff(), 5.0) << group;
+        EXPECT_EQ (filter (group).getHighPassCutoff(), 5.0) << group;
     }
 }
 
@@ -116,8 +121,8 @@ TEST_F (GroupFilters, CutoffsFollowTheLawsOfTheParameterAndOnlyInTheirOwnGroup)
             SCOPED_TRACE (testing::Message() << "group " << group << ", control " << c.control);
             setFilter (group, c.control);
 
-            EXPECT_EQ (filter (group).lowPassRamp.heldValue, c.lowPass);
-            EXPECT_EQ (filter (group).highPassRamp.heldValue, c.highPass);
+            EXPECT_EQ (filter (group).getLowPassCutoff(), c.lowPass);
+            EXPECT_EQ (filter (group).getHighPassCutoff(), c.highPass);
             EXPECT_DOUBLE_EQ (FilterResponse::lowPassCutoff (c.control), c.lowPass);
             EXPECT_DOUBLE_EQ (FilterResponse::highPassCutoff (c.control), c.highPass);
 
@@ -127,8 +132,8 @@ TEST_F (GroupFilters, CutoffsFollowTheLawsOfTheParameterAndOnlyInTheirOwnGroup)
                 if (other == group)
                     continue;
 
-                EXPECT_EQ (filter (other).lowPassRamp.heldValue, 21500.0) << "group " << other;
-                EXPECT_EQ (filter (other).highPassRamp.heldValue, 20.0) << "group " << other;
+                EXPECT_EQ (filter (other).getLowPassCutoff(), 21500.0) << "group " << other;
+                EXPECT_EQ (filter (other).getHighPassCutoff(), 20.0) << "group " << other;
             }
         }
 
@@ -141,12 +146,12 @@ TEST_F (GroupFilters, ValuesBeyondTheRangeAreClampedBeforeTheyReachTheFilter)
     startUp();
 
     setFilter (4, -250.0);
-    EXPECT_EQ (filter (4).lowPassRamp.heldValue, 20.0);
-    EXPECT_EQ (filter (4).highPassRamp.heldValue, 20.0);
+    EXPECT_EQ (filter (4).getLowPassCutoff(), 20.0);
+    EXPECT_EQ (filter (4).getHighPassCutoff(), 20.0);
 
     setFilter (4, 180.0);
-    EXPECT_EQ (filter (4).lowPassRamp.heldValue, 21500.0);
-    EXPECT_EQ (filter (4).highPassRamp.heldValue, 21500.0);
+    EXPECT_EQ (filter (4).getLowPassCutoff(), 21500.0);
+    EXPECT_EQ (filter (4).getHighPassCutoff(), 21500.0);
 }
 
 //==============================================================================
@@ -242,21 +247,21 @@ TEST_F (GroupFilters, AChangeTakesEffectAtTheStagesNextEvaluationWithoutResettin
     {
         left.assign (input.begin() + 8 * block, input.begin() + 8 * block + 8);
         runFilter (3, left, right, 8);
-        EXPECT_EQ (f.lowPassStage.lastFrequency, 21500.0) << block;
+        EXPECT_EQ (f.getLowPassStage().lastFrequency, 21500.0) << block;
     }
 
     // The sample 32 after the last evaluation starts the next one, from the sections' memory as it is.
-    const auto before = f.lowPassLeft;
+    const auto before = f.getSection (KestrivelPatch::GroupFilter::Section::lowPassLeft);
     std::vector<double> one { 0.25 };
     std::vector<double> oneRight { 0.0 };
     runFilter (3, one, oneRight, 1);
 
-    EXPECT_EQ (f.lowPassStage.lastFrequency, 1362.5);
+    EXPECT_EQ (f.getLowPassStage().lastFrequency, 1362.5);
 
     const auto s = FilterResponse::cookbook (false, 1362.5, 44100.0);
     const auto expected = (s.b0 * 0.25 + s.b1 * before.x1 + s.b2 * before.x2 - s.a1 * before.y1 - s.a2 * before.y2) / s.a0;
     EXPECT_NE (before.y1, 0.0);
-    EXPECT_NEAR (f.lowPassLeft.y1, expected, 1e-12);
+    EXPECT_NEAR (f.getSection (KestrivelPatch::GroupFilter::Section::lowPassLeft).y1, expected, 1e-12);
 }
 
 TEST_F (GroupFilters, APrepareThatChangesNothingKeepsTheSoundAndANewRateStartsAfresh)
@@ -269,17 +274,17 @@ TEST_F (GroupFilters, APrepareThatChangesNothingKeepsTheSoundAndANewRateStartsAf
     runFilter (5, left, right);
 
     auto& f = filter (5);
-    const auto kept = f.lowPassLeft;
+    const auto kept = f.getSection (KestrivelPatch::GroupFilter::Section::lowPassLeft);
     ASSERT_NE (kept.y1, 0.0);
 
     prepare (44100.0, 32);
-    EXPECT_EQ (f.lowPassLeft.y1, kept.y1);
-    EXPECT_EQ (f.lowPassLeft.x1, kept.x1);
-    EXPECT_FALSE (f.lowPassStage.forceUpdate);
+    EXPECT_EQ (f.getSection (KestrivelPatch::GroupFilter::Section::lowPassLeft).y1, kept.y1);
+    EXPECT_EQ (f.getSection (KestrivelPatch::GroupFilter::Section::lowPassLeft).x1, kept.x1);
+    EXPECT_FALSE (f.getLowPassStage().forceUpdate);
 
     prepare (48000.0, 32);
     EXPECT_TRUE (sectionsAreSilent (f));
-    EXPECT_TRUE (f.lowPassStage.forceUpdate);
+    EXPECT_TRUE (f.getLowPassStage().forceUpdate);
 
     // A step from silence: its first sample is the product of the two stages' b0 at the new rate.
     std::vector<double> step (1, 1.0);
@@ -300,8 +305,8 @@ TEST_F (GroupFilters, AtThirtyTwoKilohertzTheOpenLowPassStaysBelowHalfTheRateAnd
     auto right = input;
     runFilter (6, left, right);
 
-    EXPECT_EQ (filter (6).lowPassStage.lastFrequency, 0.49 * rate);
-    EXPECT_EQ (filter (6).highPassStage.lastFrequency, 20.0);
+    EXPECT_EQ (filter (6).getLowPassStage().lastFrequency, 0.49 * rate);
+    EXPECT_EQ (filter (6).getHighPassStage().lastFrequency, 20.0);
 
     // A stable filter's output never exceeds the sum of its impulse response's magnitudes
     // times the largest input.
@@ -413,7 +418,7 @@ TEST_F (GroupFilters, EachMonitorReportsItsCutoffOnceAfter100MsAndThenAtMostEver
 
     EXPECT_EQ (messagesFor (recorder, monitorTag, lowPassId).size(), 1u);
 
-    patch->setParameterValue (43, -50.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::group4Filter, -50.0, engine.getCurrentTime());
     runBlock (block);
 
     low = messagesFor (recorder, monitorTag, lowPassId);
@@ -421,7 +426,7 @@ TEST_F (GroupFilters, EachMonitorReportsItsCutoffOnceAfter100MsAndThenAtMostEver
     EXPECT_EQ ((*low[1].list)[0], 1362.5);
     EXPECT_EQ (messagesFor (recorder, monitorTag, highPassId).size(), 1u);
 
-    patch->setParameterValue (43, -75.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::group4Filter, -75.0, engine.getCurrentTime());
 
     for (int b = 1; b < blocksPerReport; ++b)
         runBlock (block);
@@ -459,7 +464,7 @@ TEST_F (StartedPatch, EveryGroupFilterAnnouncesItsTwoMonitorsAtStartUp)
     EXPECT_EQ (announced, expected);
 
     for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-        EXPECT_EQ (patch->getGroupFilter (group).qValue, 0.8) << group;
+        EXPECT_EQ (patch->getGroupFilter (group).getQ(), 0.8) << group;
 }
 
 TEST_F (GroupFilters, ResolvesTheTagsItKnowsAndNoOthers)

@@ -33,7 +33,7 @@ TEST_F (GoldenFaderHits, AFirstSmallMoveFiresTheLowestRightPointAndARightShake)
     forget();
 
     const auto moved = now() + 10.0 * 1000.0 / 44100.0;
-    setAt (faderIndex, 0.02, moved);
+    setAt (PatchParameter::fader, 0.02, moved);
     runUntil (moved + 110.0);
 
     // "Spread" 1 puts right A at 0.01, and the rise of 0.02 from the start-up position 0 is more
@@ -70,8 +70,8 @@ TEST_F (GoldenFaderHits, AFirstSmallMoveFiresTheLowestRightPointAndARightShake)
     }
 
     // Trigger 8 is group 4's, trigger 17 group 6's.
-    EXPECT_EQ (patch->getGroupPlayer (4).slotIndex, 8.0);
-    EXPECT_EQ (patch->getGroupPlayer (6).slotIndex, 17.0);
+    EXPECT_EQ (patch->getGroupPlayer (4).getSlotIndex(), 8.0);
+    EXPECT_EQ (patch->getGroupPlayer (6).getSlotIndex(), 17.0);
 }
 
 TEST_F (GoldenFaderHits, AFaderPerformanceOnTheGridAllocatesNothingAfterTheFirstBlocks)
@@ -92,13 +92,13 @@ TEST_F (GoldenFaderHits, AFaderPerformanceOnTheGridAllocatesNothingAfterTheFirst
     for (int block = 0; block < 4000; ++block)
     {
         const auto phase = static_cast<double> (block % 200) / 100.0;
-        setAt (faderIndex, phase <= 1.0 ? phase : 2.0 - phase, now());
+        setAt (PatchParameter::fader, phase <= 1.0 ? phase : 2.0 - phase, now());
 
         if (block % 7 == 0)
             sendMidi (0x90, static_cast<uint8_t> (36 + block % 30), 100, now());
 
         if (block % 500 == 0)
-            setAt (quantizeIndex, static_cast<double> ((block / 500) % 8), now());
+            setAt (PatchParameter::quantize, static_cast<double> ((block / 500) % 8), now());
 
         runBlocks (1);
     }

@@ -1,4 +1,5 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 #include <cmath>
 #include <vector>
@@ -11,7 +12,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex shakerParameter = 25;
 
     /** The fader moves by a 64th per block: no trig point lies on one of its positions. */
     constexpr int steps = 64;
@@ -121,12 +121,12 @@ TEST_P (GoldenGesture, ASweepUpAndDownFiresEveryPointItsCountersAndShakesWithThe
     startUp (GetParam(), 32);
 
     // Every hit passes at once; "Shaker" 0.5 puts the shake threshold at 0.99 - 0.98 * 0.5.
-    set (quantizeIndex, quantizeOff);
-    set (shakerParameter, 0.5);
+    set (PatchParameter::quantize, quantizeOff);
+    set (PatchParameter::shaker, 0.5);
     const auto threshold = 0.99 - 0.98 * 0.5;
 
     for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-        patch->getGroupPlayer (group).slotIndex = -1.0;
+        PatchTestAccess::markUnreached (patch->getGroupPlayer (group));
 
     forget();
 
@@ -137,12 +137,12 @@ TEST_P (GoldenGesture, ASweepUpAndDownFiresEveryPointItsCountersAndShakesWithThe
     {
         const auto v = step <= steps ? static_cast<double> (step) / steps : static_cast<double> (2 * steps - step) / steps;
         stepTimes.push_back (now());
-        set (faderIndex, v);
+        set (PatchParameter::fader, v);
 
         std::vector<double> slots;
 
         for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-            slots.push_back (patch->getGroupPlayer (group).slotIndex);
+            slots.push_back (patch->getGroupPlayer (group).getSlotIndex());
 
         slotsAfterStep.push_back (slots);
     }

@@ -13,9 +13,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex globalPanParameter = 30;
-    constexpr ParameterIndex group1FilterParameter = 34;
-    constexpr ParameterIndex group7FilterParameter = 53;
 
     /** Equal-power pan: the first (left) side gets sqrt (1 - p), the second sqrt (p). */
     double leftWeight (double p)  { return std::sqrt (1.0 - p); }
@@ -71,8 +68,8 @@ TEST_P (GoldenFirstSample, AConstantStereoSampleArrivesAsThePansAndTheFiltersFir
     handOver ("TRIG_01R", interleavedConstant (4000, left0, right0), 2, rate);
     startUp (rate, 32);
 
-    patch->setParameterValue (globalPanParameter, globalPan, engine.getCurrentTime());
-    patch->setParameterValue (group1FilterParameter, filter, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalPan, globalPan, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::group1Filter, filter, engine.getCurrentTime());
     render (32);
     left.clear();
     right.clear();
@@ -106,9 +103,6 @@ INSTANTIATE_TEST_SUITE_P (RatesAndSettings, GoldenFirstSample,
 //==============================================================================
 namespace
 {
-    constexpr ParameterIndex faderParameter = 0;
-    constexpr ParameterIndex quantizeParameter = 7;
-    constexpr ParameterIndex group4FilterParameter = 43;
     constexpr double quantizeOff = 7.0;
 
     class GoldenFaderHit : public SoundPatch, public testing::WithParamInterface<double> {};
@@ -126,9 +120,9 @@ TEST_P (GoldenFaderHit, CrossingRightPointAPlaysTrig01RInGroup4AsThePansAndTheFi
     startUp (rate, 32);
 
     // Hits pass at once; the kit's group list sends trigger index 8, right point A, to group 4.
-    for (const auto& [index, value] : { std::pair { quantizeParameter, quantizeOff },
-                                        std::pair { group4FilterParameter, filter },
-                                        std::pair { globalPanParameter, globalPan } })
+    for (const auto& [index, value] : { std::pair { PatchParameter::quantize, quantizeOff },
+                                        std::pair { PatchParameter::group4Filter, filter },
+                                        std::pair { PatchParameter::globalPan, globalPan } })
         patch->setParameterValue (index, value, engine.getCurrentTime());
 
     render (32);
@@ -137,7 +131,7 @@ TEST_P (GoldenFaderHit, CrossingRightPointAPlaysTrig01RInGroup4AsThePansAndTheFi
 
     // Right point A lies at the margin 0.01 of the default "Spread" 1: a move to 0.02 crosses it
     // at the block's first sample.
-    engine.scheduleEvent (ParameterEvent { faderParameter, engine.getCurrentTime(), 0.02, nullptr, nullptr });
+    engine.scheduleEvent (ParameterEvent { PatchParameter::fader, engine.getCurrentTime(), 0.02, nullptr, nullptr });
     render (32);
 
     // The kit pan 0 is the centre of the player's 0 to 1.
@@ -146,7 +140,7 @@ TEST_P (GoldenFaderHit, CrossingRightPointAPlaysTrig01RInGroup4AsThePansAndTheFi
 
     EXPECT_NEAR (left[0], left0 * leftWeight (0.5) * leftWeight (p) * filters, 1e-7);
     EXPECT_NEAR (right[0], right0 * rightWeight (0.5) * rightWeight (p) * filters, 1e-7);
-    EXPECT_EQ (patch->getGroupPlayer (4).slotIndex, 8.0);
+    EXPECT_EQ (patch->getGroupPlayer (4).getSlotIndex(), 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, GoldenFaderHit, testing::Values (44100.0, 48000.0));
@@ -172,7 +166,7 @@ TEST_P (GoldenSineLevel, AOneKilohertzSineSettlesAtTheLevelTheFiltersMagnitudePr
     handOver ("COUNTB_2", interleavedSine (frames, 1000.0, rate, amplitude), 2, rate);
     startUp (rate, 32);
 
-    patch->setParameterValue (group7FilterParameter, filter, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::group7Filter, filter, engine.getCurrentTime());
     playHit ({ 7, 25.0, 0.0, 0.5, 0.0, 1.0 });
     render (frames * 3 / 4);
 

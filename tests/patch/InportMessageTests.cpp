@@ -1,5 +1,5 @@
 #include "LoggingSubpatcher.h"
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include <cmath>
 #include <limits>
@@ -53,6 +53,16 @@ namespace
             patch->processListMessage (tag, objectId, engine.getCurrentTime(), values);
         }
 
+        const FaderRoad::NumberBox& numberBox (MessageTag objectId) const
+        {
+            return *patch->getFaderRoad().getNumberBox (objectId);
+        }
+
+        const FaderRoad::MessageBox& messageBox (MessageTag objectId) const
+        {
+            return *patch->getFaderRoad().getMessageBox (objectId);
+        }
+
         /** The values of every message delivered under a tag to an object, in order. */
         std::vector<std::vector<double>> sent (MessageTag tag, MessageTag objectId) const
         {
@@ -101,10 +111,10 @@ TEST_F (InportMessages, KitListsHoldWhatArrivedLast)
 {
     struct Case { const char* what; MessageTag tag; bool asNumber; double number; list values; const list& (*read) (KestrivelPatch&); std::vector<double> held; };
 
-    auto groups = [] (KestrivelPatch& p) -> const list& { return p.kitGroupList; };
-    auto gains = [] (KestrivelPatch& p) -> const list& { return p.kitGainList; };
-    auto pans = [] (KestrivelPatch& p) -> const list& { return p.kitPanList; };
-    auto pitches = [] (KestrivelPatch& p) -> const list& { return p.kitPitchList; };
+    auto groups = [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitGroups(); };
+    auto gains = [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitGains(); };
+    auto pans = [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitPans(); };
+    auto pitches = [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitPitches(); };
 
     const Case cases[] = {
         { "a number to Kit Groups",      kitGroups,  true,  3.0,  {},                           groups,  { 3.0 } },
@@ -137,10 +147,10 @@ TEST_F (InportMessages, KitValuesThatCannotBeUsedBecomeNeutralOrAreClamped)
     const auto given = listOf ({ notANumber, infinity, -infinity, 100.0, -100.0, 0.25 });
 
     const Case cases[] = {
-        { "groups: group 1",             kitGroups,  [] (KestrivelPatch& p) -> const list& { return p.kitGroupList; }, { 1, 1, 1, 100, -100, 0.25 } },
-        { "gains: 0 dB, -72 to +24",     kitGains,   [] (KestrivelPatch& p) -> const list& { return p.kitGainList; },  { 0, 0, 0, 24, -72, 0.25 } },
-        { "pans: centre, -1 to 1",       kitPans,    [] (KestrivelPatch& p) -> const list& { return p.kitPanList; },   { 0, 0, 0, 1, -1, 0.25 } },
-        { "pitches: 0, -48 to +48",      kitPitches, [] (KestrivelPatch& p) -> const list& { return p.kitPitchList; }, { 0, 0, 0, 48, -48, 0.25 } },
+        { "groups: group 1",             kitGroups,  [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitGroups(); }, { 1, 1, 1, 100, -100, 0.25 } },
+        { "gains: 0 dB, -72 to +24",     kitGains,   [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitGains(); },  { 0, 0, 0, 24, -72, 0.25 } },
+        { "pans: centre, -1 to 1",       kitPans,    [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitPans(); },   { 0, 0, 0, 1, -1, 0.25 } },
+        { "pitches: 0, -48 to +48",      kitPitches, [] (KestrivelPatch& p) -> const list& { return p.getKitRouting().getKitPitches(); }, { 0, 0, 0, 48, -48, 0.25 } },
     };
 
     for (const auto& c : cases)
@@ -156,8 +166,8 @@ TEST_F (InportMessages, KitValuesThatCannotBeUsedBecomeNeutralOrAreClamped)
 
 TEST_F (InportMessages, AWholeKitReusesTheStorageTheListsStartedWith)
 {
-    for (auto [tag, held] : { std::pair { kitGroups, &patch->kitGroupList }, std::pair { kitGains, &patch->kitGainList },
-                              std::pair { kitPans, &patch->kitPanList }, std::pair { kitPitches, &patch->kitPitchList } })
+    for (auto [tag, held] : { std::pair { kitGroups, &patch->getKitRouting().getKitGroups() }, std::pair { kitGains, &patch->getKitRouting().getKitGains() },
+                              std::pair { kitPans, &patch->getKitRouting().getKitPans() }, std::pair { kitPitches, &patch->getKitRouting().getKitPitches() } })
     {
         const auto* storage = held->begin();
         sendList (tag, 0, twentyEight (0.0));
@@ -185,7 +195,7 @@ TEST_F (InportMessages, FaderBoxValuesReachTheFaderLogicOnlyThroughTheOpenGate)
     {
         SCOPED_TRACE (testing::Message() << "gate " << c.gate << " box " << c.box);
         sendNumber (valin, looperGateBox, c.gate);
-        EXPECT_EQ (patch->looperGate, c.gate);
+        EXPECT_EQ (patch->getFaderRoad().getLooperGate(), c.gate);
         EXPECT_EQ (sent (valout, looperGateBox).back(), std::vector<double> { c.gate });
 
         recorder.delivered.clear();
@@ -218,12 +228,12 @@ TEST_F (InportMessages, TheFormatDecidesWhetherABoxTruncates)
     {
         SCOPED_TRACE (testing::Message() << "format " << c.format << " given " << c.given);
         sendNumber (format, looperReplayBox, c.format);
-        EXPECT_EQ (patch->looperReplayBox.format, c.stored);
+        EXPECT_EQ (numberBox (looperReplayBox).format, c.stored);
 
         recorder.delivered.clear();
         sendNumber (valin, looperReplayBox, c.given);
 
-        EXPECT_EQ (patch->looperReplayBox.value, c.shown);
+        EXPECT_EQ (numberBox (looperReplayBox).value, c.shown);
         EXPECT_EQ (sent (valout, looperReplayBox), (std::vector<std::vector<double>> { { c.shown } }));
 
         // What goes on is what the box shows; only positions in 0 to 1 are reported as the fader's.
@@ -237,13 +247,13 @@ TEST_F (InportMessages, MessageBoxesStoreAndEchoOnly)
 {
     sendList (listin, crossingMessageBox, listOf ({ 2.0, 1.0 }));
 
-    EXPECT_EQ (valuesOf (patch->crossingMessageBox.content), (std::vector<double> { 2.0, 1.0 }));
+    EXPECT_EQ (valuesOf (messageBox (crossingMessageBox).content), (std::vector<double> { 2.0, 1.0 }));
     EXPECT_EQ (recorder.deliveredOfKind<MessageEvent>().size(), 1u);
     EXPECT_EQ (sent (listout, crossingMessageBox), (std::vector<std::vector<double>> { { 2.0, 1.0 } }));
 
     sendNumber (listin, shakeMessageBox, 5.0);
 
-    EXPECT_EQ (valuesOf (patch->shakeMessageBox.content), std::vector<double> { 5.0 });
+    EXPECT_EQ (valuesOf (messageBox (shakeMessageBox).content), std::vector<double> { 5.0 });
     EXPECT_EQ (sent (listout, shakeMessageBox), (std::vector<std::vector<double>> { { 5.0 } }));
     EXPECT_EQ (recorder.deliveredOfKind<MessageEvent>().size(), 2u);
 }
@@ -251,8 +261,8 @@ TEST_F (InportMessages, MessageBoxesStoreAndEchoOnly)
 TEST_F (InportMessages, NumbersAndListsThatNoBoxTakes)
 {
     sendNumber (valin, looperGateBox, 1.0);
-    const auto handValue = patch->faderHandBox.value;
-    const auto crossing = valuesOf (patch->crossingMessageBox.content);
+    const auto handValue = numberBox (faderHandBox).value;
+    const auto crossing = valuesOf (messageBox (crossingMessageBox).content);
     recorder.delivered.clear();
 
     sendList (valin, faderHandBox, listOf ({ 0.3 }));
@@ -261,9 +271,9 @@ TEST_F (InportMessages, NumbersAndListsThatNoBoxTakes)
     sendNumber (listin, computeMessageTag ("message_obj-999"), 0.4);
     sendNumber (listin, faderHandBox, 0.4);
 
-    EXPECT_EQ (patch->faderHandBox.value, handValue);
-    EXPECT_EQ (patch->faderHandBox.format, 6);
-    EXPECT_EQ (valuesOf (patch->crossingMessageBox.content), crossing);
+    EXPECT_EQ (numberBox (faderHandBox).value, handValue);
+    EXPECT_EQ (numberBox (faderHandBox).format, 6);
+    EXPECT_EQ (valuesOf (messageBox (crossingMessageBox).content), crossing);
     EXPECT_TRUE (recorder.deliveredOfKind<MessageEvent>().empty());
 }
 

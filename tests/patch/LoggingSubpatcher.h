@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KestrivelPatch.h"
+#include "PatchTestAccess.h"
 #include "SubpatcherFrame.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ class LoggingSubpatcher final : public Tessera::KestrivelPatch::SubpatcherFrame
 {
 public:
     LoggingSubpatcher (Tessera::KestrivelPatch::SubpatcherFrame* realOne, std::vector<std::string>& logToUse)
-        : SubpatcherFrame (realOne->patchName), inner (realOne), log (logToUse)
+        : SubpatcherFrame (realOne->getPatchName()), inner (realOne), log (logToUse)
     {
         setEngineAndParent (inner->getEngine(), inner->getParent());
     }
@@ -27,15 +28,18 @@ public:
     /** Puts a logging stand-in in front of every subpatcher of the patch. */
     static void wrapAll (Tessera::KestrivelPatch& patch, std::vector<std::string>& log)
     {
-        for (auto*& subpatcher : patch.subpatchers)
-            subpatcher = new LoggingSubpatcher (subpatcher, log);
+        for (size_t slot = 0; slot < Tessera::KestrivelPatch::numSubpatchers; ++slot)
+        {
+            auto* real = &patch.getSubpatcher (slot);
+            Tessera::PatchTestAccess::replaceSubpatcher (patch, slot, new LoggingSubpatcher (real, log));
+        }
     }
 
     void processMidiEvent (Tessera::MillisecondTime time, int port, const uint8_t* data, size_t length) override
     {
         char text[96];
         std::snprintf (text, sizeof (text), "midi port %d status %02X length %zu @%g offset %lld",
-                       port, data != nullptr ? data[0] : 0, length, time, static_cast<long long> (getPatcher()->sampleOffset));
+                       port, data != nullptr ? data[0] : 0, length, time, static_cast<long long> (getPatcher()->getSampleOffset()));
         write (text);
         inner->processMidiEvent (time, port, data, length);
     }
@@ -107,7 +111,7 @@ public:
     Tessera::KestrivelPatch::SubpatcherFrame* const inner;
 
 private:
-    void write (const std::string& what)  { log.push_back (entry (patchName, what)); }
+    void write (const std::string& what)  { log.push_back (entry (getPatchName(), what)); }
 
     std::vector<std::string>& log;
 };

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "PatchTestAccess.h"
 #include "SoundPatch.h"
 
 #include <cmath>
@@ -9,10 +10,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex faderParameter = 0;
-    constexpr ParameterIndex looperEnableParameter = 1;
-    constexpr ParameterIndex looperBarsParameter = 3;
-    constexpr ParameterIndex looperClearParameter = 5;
 
     constexpr double rate = 44100.0;
     constexpr size_t block = 32;
@@ -33,7 +30,7 @@ namespace
         {
             SoundPatch::SetUp();
             startUp (rate, block);
-            ASSERT_EQ (patch->looperWriteView->cachedSize, 44100u);
+            ASSERT_EQ (patch->getLooper().getWriteView()->cachedSize, 44100u);
         }
 
         void set (ParameterIndex index, double value)
@@ -48,7 +45,7 @@ namespace
 
         std::vector<double> loop() const
         {
-            const auto* view = patch->looperWriteView.get();
+            const auto* view = patch->getLooper().getWriteView();
             return std::vector<double> (view->cachedData, view->cachedData + view->cachedSize);
         }
 
@@ -62,7 +59,7 @@ namespace
 
             for (int b = 0; b < blocks; ++b)
             {
-                set (faderParameter, position (engine.getCurrentTime() - start));
+                set (PatchParameter::fader, position (engine.getCurrentTime() - start));
                 runBlock (block);
             }
         }
@@ -94,7 +91,7 @@ namespace
 TEST_P (LoopRange, OnePassOfTheLoopCoversItsPositionsAndNothingBeyond)
 {
     const auto bars = GetParam();
-    set (looperBarsParameter, bars);
+    set (PatchParameter::looperBars, bars);
 
     // The last position is the last whole one below the loop's share of the 44100.
     const auto lastPosition = static_cast<size_t> (std::ceil (loopShare (bars) * cyclePositions)) - 1;
@@ -120,27 +117,27 @@ INSTANTIATE_TEST_SUITE_P (LooperBars, LoopRange, testing::Values (0, 1, 2, 3, 4)
 
 TEST_F (PatchLooper, EightBarsTakeSixteenSecondsAt120BeatsPerMinuteOnAnyRate)
 {
-    set (looperBarsParameter, 0.0);
+    set (PatchParameter::looperBars, 0.0);
     startTransport();
     runBlock (block);
 
     // 1/16 of the cycle per four-beat bar: two seconds at 120, whatever the rate.
-    const auto start = patch->cyclePhase;
+    const auto start = patch->getLooper().getCyclePhase();
     rest (8.0);
-    EXPECT_NEAR (patch->cyclePhase - start, 0.25, 1e-4);
+    EXPECT_NEAR (patch->getLooper().getCyclePhase() - start, 0.25, 1e-4);
 }
 
 //==============================================================================
 TEST_F (PatchLooper, AStoppedTransportHoldsTheLoopAtPositionZero)
 {
-    set (looperBarsParameter, 4.0);
+    set (PatchParameter::looperBars, 4.0);
     const auto before = loop();
 
     moveFader (1.0, [] (double) { return 0.6; });
 
     const auto after = loop();
     EXPECT_NEAR (after[0], 0.6, 1e-6);
-    EXPECT_EQ (patch->cyclePhase, 0.0);
+    EXPECT_EQ (patch->getLooper().getCyclePhase(), 0.0);
 
     for (size_t p = 1; p < after.size(); ++p)
         ASSERT_EQ (after[p], before[p]) << "position " << p;
@@ -148,21 +145,20 @@ TEST_F (PatchLooper, AStoppedTransportHoldsTheLoopAtPositionZero)
 
 TEST_F (PatchLooper, ATempoOfZeroHoldsOnePositionAndEveryBlockStillEnds)
 {
-    set (looperBarsParameter, 4.0);
+    set (PatchParameter::looperBars, 4.0);
     startTransport();
     moveFader (0.4, [] (double) { return 0.3; });
 
     // What a host tempo of zero would leave behind: no beat to follow and an endless bar.
-    std::fill (patch->tempoSignal, patch->tempoSignal + block, 0.0);
-    patch->barFrequency = std::numeric_limits<double>::infinity();
+    PatchTestAccess::breakTempo (*patch, block, patch->getTransport().getLastTempo(), std::numeric_limits<double>::infinity());
 
     // The cycle takes one last step towards a bar phase of 0 and then stands still.
     const auto before = loop();
     moveFader (0.1, [] (double) { return 0.9; });
-    const auto standing = patch->cyclePhase;
+    const auto standing = patch->getLooper().getCyclePhase();
     moveFader (0.4, [] (double) { return 0.9; });
 
-    EXPECT_EQ (patch->cyclePhase, standing);
+    EXPECT_EQ (patch->getLooper().getCyclePhase(), standing);
 
     const auto after = loop();
     size_t changed = 0;
@@ -176,7 +172,7 @@ TEST_F (PatchLooper, ATempoOfZeroHoldsOnePositionAndEveryBlockStillEnds)
 
 TEST_F (PatchLooper, ATempoThatIsNoTempoLeavesTheLoopRunningAtTheLastValidOne)
 {
-    set (looperBarsParameter, 0.0);
+    set (PatchParameter::looperBars, 0.0);
     startTransport();
     rest (0.1);
 
@@ -185,11 +181,11 @@ TEST_F (PatchLooper, ATempoThatIsNoTempoLeavesTheLoopRunningAtTheLastValidOne)
         SCOPED_TRACE (tempo);
         engine.scheduleEvent (TempoEvent { engine.getCurrentTime(), tempo });
 
-        const auto start = patch->cyclePhase;
+        const auto start = patch->getLooper().getCyclePhase();
         rest (1.0);
 
         // Half a bar a second at 120: 1/32 of the cycle.
-        EXPECT_NEAR (patch->cyclePhase - start, 1.0 / 32.0, 1e-4);
+        EXPECT_NEAR (patch->getLooper().getCyclePhase() - start, 1.0 / 32.0, 1e-4);
     }
 }
 
@@ -198,8 +194,8 @@ TEST_F (PatchLooper, AGestureRecordedWhileMovingIsReplayedThroughTheGateWhileThe
 {
     const auto faderLooperTag = computeMessageTag ("Fader Looper");
 
-    set (looperEnableParameter, 1.0);
-    set (looperBarsParameter, 4.0);
+    set (PatchParameter::looperEnable, 1.0);
+    set (PatchParameter::looperBars, 4.0);
     startTransport();
     runBlock (block);
 
@@ -242,14 +238,14 @@ TEST_F (PatchLooper, ValuesClearedByLooperClearAreShownButRejectedOnReplay)
     const auto valoutTag = computeMessageTag ("valout");
     const auto replayBox = computeMessageTag ("number_obj-212");
 
-    set (looperEnableParameter, 1.0);
-    set (looperBarsParameter, 4.0);
+    set (PatchParameter::looperEnable, 1.0);
+    set (PatchParameter::looperBars, 4.0);
     startTransport();
     moveFader (1.2, [] (double) { return 0.5; });
 
     // Cleared once the grace delay has ended the recording, so nothing writes over it.
     rest (0.3);
-    set (looperClearParameter, 1.0);
+    set (PatchParameter::looperClear, 1.0);
 
     for (const auto v : loop())
         ASSERT_EQ (v, -1.0);
@@ -269,9 +265,8 @@ TEST_F (PatchLooper, ValuesClearedByLooperClearAreShownButRejectedOnReplay)
 //==============================================================================
 TEST_F (PatchLooper, RecordingReplayAndFilterMovesAllocateNothingAfterTheFirstBlocks)
 {
-    constexpr ParameterIndex filterParameters[] = { 34, 37, 41, 43, 47, 49, 53, 55 };
 
-    set (looperEnableParameter, 1.0);
+    set (PatchParameter::looperEnable, 1.0);
     startTransport();
     moveFader (0.2, [] (double t) { return 0.5 + 0.4 * std::sin (t * 0.01); });
     rest (0.3);
@@ -282,9 +277,9 @@ TEST_F (PatchLooper, RecordingReplayAndFilterMovesAllocateNothingAfterTheFirstBl
     AllocationCounter::Scope scope;
 
     // Half a second of a moving fader and moving filters, then half a second of replay.
-    moveFader (0.5, [this, &filterParameters] (double t)
+    moveFader (0.5, [this] (double t)
     {
-        set (filterParameters[static_cast<size_t> (t) % 8], std::fmod (t, 200.0) - 100.0);
+        set (PatchParameter::groupFilter (static_cast<int> (t) % 8 + 1), std::fmod (t, 200.0) - 100.0);
         return 0.5 + 0.4 * std::sin (t * 0.01);
     });
 

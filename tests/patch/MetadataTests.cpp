@@ -1,4 +1,4 @@
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 
 #include "TesseraPlatform.h"
 

@@ -9,8 +9,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex globalGainParameter = 29;
-    constexpr ParameterIndex globalPanParameter = 30;
 
     const double equalPowerCentre = std::sqrt (0.5);
 
@@ -40,20 +38,20 @@ TEST_P (FirstMasterRamp, GlidesOverTenMillisecondsThenLaterChangesApplyAtOnce)
     const auto target = equalPowerCentre;
     int rendered = 0;
 
-    while (patch->masterGainRampLeft.heldValue != target && rendered < 2000)
+    while (patch->getMaster().getLeftRamp().getHeldValue() != target && rendered < 2000)
     {
         runBlock (1);
         ++rendered;
-        ASSERT_LE (patch->masterGainRampLeft.heldValue, target);
+        ASSERT_LE (patch->getMaster().getLeftRamp().getHeldValue(), target);
     }
 
     EXPECT_EQ (rendered, samples);
-    EXPECT_EQ (patch->masterGainRampRight.heldValue, target);
+    EXPECT_EQ (patch->getMaster().getRightRamp().getHeldValue(), target);
 
-    patch->setParameterValue (globalGainParameter, 6.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalGain, 6.0, engine.getCurrentTime());
     runBlock (1);
-    EXPECT_NEAR (patch->masterGainRampLeft.heldValue, 1.99526 * equalPowerCentre, 1e-5);
-    EXPECT_NEAR (patch->masterGainRampRight.heldValue, 1.99526 * equalPowerCentre, 1e-5);
+    EXPECT_NEAR (patch->getMaster().getLeftRamp().getHeldValue(), 1.99526 * equalPowerCentre, 1e-5);
+    EXPECT_NEAR (patch->getMaster().getRightRamp().getHeldValue(), 1.99526 * equalPowerCentre, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, FirstMasterRamp,
@@ -71,15 +69,15 @@ TEST_F (SoundPatch, AMasterGainChangeDuringTheFirstRampStartsFromTheValueReached
     const auto newTarget = std::pow (10.0, -6.0 / 20.0) * equalPowerCentre;
     const auto secondStep = (newTarget - reached) / 441.0;
 
-    scheduleParameter (engine, 44100.0, globalGainParameter, -6.0, 16.0);
+    scheduleParameter (engine, 44100.0, PatchParameter::globalGain, -6.0, 16.0);
     render (32);
-    EXPECT_NEAR (patch->masterGainRampLeft.heldValue, reached + 16.0 * secondStep, 1e-9);
+    EXPECT_NEAR (patch->getMaster().getLeftRamp().getHeldValue(), reached + 16.0 * secondStep, 1e-9);
 
     render ((19 - 6) * 32);
-    EXPECT_LT (patch->masterGainRampLeft.heldValue, newTarget);
+    EXPECT_LT (patch->getMaster().getLeftRamp().getHeldValue(), newTarget);
 
     render (32);
-    EXPECT_EQ (patch->masterGainRampLeft.heldValue, newTarget);
+    EXPECT_EQ (patch->getMaster().getLeftRamp().getHeldValue(), newTarget);
 }
 
 //==============================================================================
@@ -115,10 +113,10 @@ TEST_F (SoundPatch, AHitInOneGroupShowsOnlyOnThatGroupsMeterAndTheOutputMeter)
     playHit ({ 5, 20.0, 0.0, 0.5, 0.0, 1.0 });
     render (32);
 
-    for (size_t meter = 0; meter < patch->peakMeters.size(); ++meter)
+    for (size_t meter = 0; meter < PatchMeters::numMeters; ++meter)
     {
-        const auto expectSignal = meter == 4 || meter == KestrivelPatch::outputMeter;
-        EXPECT_EQ (patch->peakMeters[meter].peak > 0.0, expectSignal) << "meter " << meter;
+        const auto expectSignal = meter == 4 || meter == PatchMeters::outputMeter;
+        EXPECT_EQ (patch->getMeters().getPeak (meter) > 0.0, expectSignal) << "meter " << meter;
     }
 
     // The meters hold the largest magnitude of the block: the group's meter after the player's
@@ -129,8 +127,8 @@ TEST_F (SoundPatch, AHitInOneGroupShowsOnlyOnThatGroupsMeterAndTheOutputMeter)
     for (const auto x : filtered)
         filteredPeak = std::max (filteredPeak, std::abs (x));
 
-    EXPECT_NEAR (patch->peakMeters[4].peak, filteredPeak, 1e-7);
-    EXPECT_NEAR (patch->peakMeters[KestrivelPatch::outputMeter].peak, filteredPeak * equalPowerCentre, 1e-7);
+    EXPECT_NEAR (patch->getMeters().getPeak (4), filteredPeak, 1e-7);
+    EXPECT_NEAR (patch->getMeters().getPeak (PatchMeters::outputMeter), filteredPeak * equalPowerCentre, 1e-7);
 }
 
 TEST_F (SoundPatch, TheOutputFollowsGlobalPanFromTheNextBlock)
@@ -142,7 +140,7 @@ TEST_F (SoundPatch, TheOutputFollowsGlobalPanFromTheNextBlock)
     playHit ({ 1, 9.0, 0.0, 0.5, 0.0, 1.0 });
     render (32);
 
-    patch->setParameterValue (globalPanParameter, -1.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalPan, -1.0, engine.getCurrentTime());
     left.clear();
     right.clear();
     render (32);

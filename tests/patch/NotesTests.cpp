@@ -1,10 +1,10 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex trigFLeftIndex = 22;
 
     /** Trigger index i plays group entry i of the initial "Kit Groups" list. */
     const double defaultGroups[28] = { 1, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 5, 3, 4, 2, 6, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 8 };
@@ -28,9 +28,7 @@ namespace
         {
             for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
             {
-                auto& player = patch->getGroupPlayer (group);
-                player.startPending = false;
-                player.slotIndex = -1.0;
+                PatchTestAccess::markUnreached (patch->getGroupPlayer (group));
             }
         }
 
@@ -38,7 +36,7 @@ namespace
         int startedGroup() const
         {
             for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-                if (patch->getGroupPlayer (group).startPending)
+                if (patch->getGroupPlayer (group).isStartPending())
                     return group;
 
             return 0;
@@ -46,7 +44,7 @@ namespace
 
         unsigned int noteStatus (int key) const
         {
-            return reinterpret_cast<const unsigned int*> (quantizer().noteStatusDataRef.data)[key];
+            return reinterpret_cast<const unsigned int*> (quantizer().getDataRef (KestrivelPatch::TriggerQuantizer::noteStatusDataRefIndex)->data)[key];
         }
 
         static constexpr MillisecondTime noteLength = 100.0;
@@ -56,13 +54,13 @@ namespace
 //==============================================================================
 TEST_F (TriggerNotes, AHitSendsItsNoteNowAndEndsIt100MillisecondsLater)
 {
-    enableOnly ({ trigFLeftIndex });
+    enableOnly ({ PatchParameter::trigFLeft });
     move ({ 0.8 });
     forget();
 
     // Down from 0.8 to 0.7 crosses left F at 0.71: trigger 5.
     const auto hitTime = now() + 0.25;
-    setAt (faderIndex, 0.7, hitTime);
+    setAt (PatchParameter::fader, 0.7, hitTime);
     runBlocks (1);
 
     ASSERT_EQ (hits().size(), 1u);
@@ -79,7 +77,7 @@ TEST_F (TriggerNotes, AHitSendsItsNoteNowAndEndsIt100MillisecondsLater)
 
     // Its hit list went to the player of its group, group 4 for index 5.
     EXPECT_EQ (startedGroup(), 4);
-    EXPECT_EQ (patch->getGroupPlayer (4).slotIndex, 5.0);
+    EXPECT_EQ (patch->getGroupPlayer (4).getSlotIndex(), 5.0);
 
     runUntil (hitTime + noteLength);
 
@@ -112,7 +110,7 @@ TEST_F (TriggerNotes, TheHitsVelocityBecomesTheNotesRoundedHalfAwayFromZero)
 
 TEST_F (TriggerNotes, ANoteOutsideTheMidiRangeIsNotSentButItsHitStillPlays)
 {
-    set (baseNoteIndex, 100.0);
+    set (PatchParameter::baseNote, 100.0);
 
     // Entry 5 of the table is 30, so trigger 5 would be note 130; trigger 3 stays 103.
     sendList ("midiNotes", { 0, 1, 2, 3, 4, 30, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27 }, now());
@@ -147,7 +145,7 @@ TEST_F (TriggerNotes, AnIncomingNotePlaysItsTriggerWithoutAnEcho)
 
     EXPECT_TRUE (notes.empty());
     EXPECT_EQ (startedGroup(), static_cast<int> (defaultGroups[4]));
-    EXPECT_EQ (patch->getGroupPlayer (3).slotIndex, 4.0);
+    EXPECT_EQ (patch->getGroupPlayer (3).getSlotIndex(), 4.0);
 }
 
 TEST_F (TriggerNotes, IncomingMessagesThatPlayNothing)
@@ -208,8 +206,8 @@ TEST_F (TriggerNotes, MidiNotesReplacesTheNotesBothWaysAndItsBangEmptiesThem)
     bang.type = MessageEvent::Bang;
     engine.scheduleEvent (bang);
     runBlocks (1);
-    EXPECT_EQ (quantizer().noteOutTable.size(), 0u);
-    EXPECT_EQ (quantizer().noteInTable.size(), 0u);
+    EXPECT_EQ (quantizer().getNoteOutTable().size(), 0u);
+    EXPECT_EQ (quantizer().getNoteInTable().size(), 0u);
 
     // Without tables a hit still plays but sends no note, and incoming notes play nothing.
     runUntil (now() + noteLength);
@@ -249,7 +247,7 @@ TEST_F (TriggerNotes, NoteStatusWritesStayWithinTheTableWhateverItsSize)
     // A table of 16 entries inside a block that is longer, so that a write past the table's end
     // would show.
     std::vector<unsigned int> block (64, 0xAAAAAAAAu);
-    auto& record = quantizer().noteStatusDataRef;
+    auto& record = *quantizer().getDataRef (KestrivelPatch::TriggerQuantizer::noteStatusDataRefIndex);
     auto* ownData = record.data;
     const auto ownSize = record.sizeInBytes;
     const auto ownAllocated = record.allocated;
@@ -259,12 +257,12 @@ TEST_F (TriggerNotes, NoteStatusWritesStayWithinTheTableWhateverItsSize)
     record.sizeInBytes = 16 * sizeof (unsigned int);
     record.allocated = false;
     quantizer().processDataViewUpdate (KestrivelPatch::TriggerQuantizer::noteStatusDataRefIndex, now());
-    EXPECT_EQ (quantizer().noteStatus->cachedSize, 16u);
+    EXPECT_EQ (quantizer().getNoteStatus()->cachedSize, 16u);
 
     // Note 41 lies past the table and is still sent; with "Base Note" 0 trigger 5 is note 5.
     hitInlet (5.0, 1.0);
     runBlocks (1);
-    set (baseNoteIndex, 0.0);
+    set (PatchParameter::baseNote, 0.0);
     hitInlet (5.0, 1.0);
     runBlocks (1);
 

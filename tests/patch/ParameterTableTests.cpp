@@ -1,5 +1,5 @@
 #include "ExpectedParameters.h"
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 
 #include <cmath>
 
@@ -60,7 +60,7 @@ TEST_F (InstalledPatch, DescribesEveryParameterAsTheProductTableSays)
 
 TEST_F (InstalledPatch, UnknownParameterIndexesAnswerNeutrally)
 {
-    for (const ParameterIndex index : { ParameterIndex (56), ParameterIndex (57), ParameterIndex (100000), ParameterIndex (-1) })
+    for (const ParameterIndex index : { ParameterIndex (PatchParameter::numParameters), ParameterIndex (PatchParameter::numParameters + 1), ParameterIndex (100000), ParameterIndex (-1) })
     {
         SCOPED_TRACE (index);
         EXPECT_STREQ (patch->getParameterName (index), "bogus");
@@ -103,38 +103,40 @@ TEST_F (InstalledPatch, ConvertsAndConstrainsValuesAlongEachParameterCurve)
         double tolerance;
     };
 
+    using P = PatchParameter;
+
     const double globalGainAtZeroDb = std::pow (72.0 / 78.0, 1.0 / 0.3);
 
     const Case cases[] = {
-        { "Global Gain 0 dB",              toNormalised,   29, 0.0,    globalGainAtZeroDb, 1e-12 },
-        { "Global Gain 0 dB, about",       toNormalised,   29, 0.0,    0.76582, 1e-5 },
-        { "Global Gain -72 dB",            toNormalised,   29, -72.0,  0.0,  0.0 },
-        { "Global Gain below -72 dB",      toNormalised,   29, -200.0, 0.0,  0.0 },
-        { "Global Gain 6 dB",              toNormalised,   29, 6.0,    1.0,  0.0 },
-        { "Global Gain above 6 dB",        toNormalised,   29, 30.0,   1.0,  0.0 },
-        { "Global Gain from 0",            fromNormalised, 29, 0.0,    -72.0, 0.0 },
-        { "Global Gain from 1",            fromNormalised, 29, 1.0,    6.0,  0.0 },
-        { "Group5 Gain 0 dB",              toNormalised,   44, 0.0,    globalGainAtZeroDb, 1e-12 },
-        { "Looper Bars 2.6",               toNormalised,   3,  2.6,    0.75, 0.0 },
-        { "Quantize from 0.5",             fromNormalised, 7,  0.5,    4.0,  0.0 },
-        { "Quantize 5, stepped exactly",   toNormalised,   7,  5.0,    0.7142857142857142, 0.0 },
-        { "Quantize back, not exactly 5",  fromNormalised, 7,  0.7142857142857142, 4.999999999999999, 0.0 },
-        { "GraceTime from 0.5",            fromNormalised, 2,  0.5,    155.0, 0.0 },
-        { "GraceTime 5",                   toNormalised,   2,  5.0,    0.0,  0.0 },
-        { "GraceTime 1000",                toNormalised,   2,  1000.0, 1.0,  0.0 },
-        { "Skew 0",                        toNormalised,   6,  0.0,    0.5,  0.0 },
-        { "Skew from 0.25",                fromNormalised, 6,  0.25,   -0.5, 0.0 },
-        { "Group4 Filter 50",              toNormalised,   43, 50.0,   0.75, 0.0 },
-        { "switch 0.4",                    toNormalised,   9,  0.4,    0.0,  0.0 },
-        { "switch from 0.6",               fromNormalised, 9,  0.6,    1.0,  0.0 },
-        { "Fader from 1.5 clamps",         fromNormalised, 0,  1.5,    1.0,  0.0 },
-        { "Base Note 36.5",                constrained,    28, 36.5,   37.0, 0.0 },
-        { "Base Note 36.49",               constrained,    28, 36.49,  36.0, 0.0 },
-        { "Base Note -3",                  constrained,    28, -3.0,   0.0,  0.0 },
-        { "Skew -3",                       constrained,    6,  -3.0,   -1.0, 0.0 },
-        { "Skew 0.37 stays",               constrained,    6,  0.37,   0.37, 0.0 },
-        { "Trig A Right 0.5",              constrained,    9,  0.5,    1.0,  0.0 },
-        { "Quantize 9",                    constrained,    7,  9.0,    7.0,  0.0 },
+        { "Global Gain 0 dB",              toNormalised,   P::globalGain, 0.0,    globalGainAtZeroDb, 1e-12 },
+        { "Global Gain 0 dB, about",       toNormalised,   P::globalGain, 0.0,    0.76582, 1e-5 },
+        { "Global Gain -72 dB",            toNormalised,   P::globalGain, -72.0,  0.0,  0.0 },
+        { "Global Gain below -72 dB",      toNormalised,   P::globalGain, -200.0, 0.0,  0.0 },
+        { "Global Gain 6 dB",              toNormalised,   P::globalGain, 6.0,    1.0,  0.0 },
+        { "Global Gain above 6 dB",        toNormalised,   P::globalGain, 30.0,   1.0,  0.0 },
+        { "Global Gain from 0",            fromNormalised, P::globalGain, 0.0,    -72.0, 0.0 },
+        { "Global Gain from 1",            fromNormalised, P::globalGain, 1.0,    6.0,  0.0 },
+        { "Group5 Gain 0 dB",              toNormalised,   P::group5Gain, 0.0,    globalGainAtZeroDb, 1e-12 },
+        { "Looper Bars 2.6",               toNormalised,   P::looperBars,  2.6,    0.75, 0.0 },
+        { "Quantize from 0.5",             fromNormalised, P::quantize,  0.5,    4.0,  0.0 },
+        { "Quantize 5, stepped exactly",   toNormalised,   P::quantize,  5.0,    0.7142857142857142, 0.0 },
+        { "Quantize back, not exactly 5",  fromNormalised, P::quantize,  0.7142857142857142, 4.999999999999999, 0.0 },
+        { "GraceTime from 0.5",            fromNormalised, P::graceTime,  0.5,    155.0, 0.0 },
+        { "GraceTime 5",                   toNormalised,   P::graceTime,  5.0,    0.0,  0.0 },
+        { "GraceTime 1000",                toNormalised,   P::graceTime,  1000.0, 1.0,  0.0 },
+        { "Skew 0",                        toNormalised,   P::skew,  0.0,    0.5,  0.0 },
+        { "Skew from 0.25",                fromNormalised, P::skew,  0.25,   -0.5, 0.0 },
+        { "Group4 Filter 50",              toNormalised,   P::group4Filter, 50.0,   0.75, 0.0 },
+        { "switch 0.4",                    toNormalised,   P::trigARight,  0.4,    0.0,  0.0 },
+        { "switch from 0.6",               fromNormalised, P::trigARight,  0.6,    1.0,  0.0 },
+        { "Fader from 1.5 clamps",         fromNormalised, P::fader,  1.5,    1.0,  0.0 },
+        { "Base Note 36.5",                constrained,    P::baseNote, 36.5,   37.0, 0.0 },
+        { "Base Note 36.49",               constrained,    P::baseNote, 36.49,  36.0, 0.0 },
+        { "Base Note -3",                  constrained,    P::baseNote, -3.0,   0.0,  0.0 },
+        { "Skew -3",                       constrained,    P::skew,  -3.0,   -1.0, 0.0 },
+        { "Skew 0.37 stays",               constrained,    P::skew,  0.37,   0.37, 0.0 },
+        { "Trig A Right 0.5",              constrained,    P::trigARight,  0.5,    1.0,  0.0 },
+        { "Quantize 9",                    constrained,    P::quantize,  9.0,    7.0,  0.0 },
     };
 
     for (const auto& c : cases)
@@ -157,8 +159,8 @@ TEST (KestrivelPatchParameters, DescriptionNeedsNoEngine)
     // The host side may describe the parameters from any thread before the patch is installed.
     KestrivelPatch patch;
 
-    EXPECT_STREQ (patch.getParameterName (33), "Group1 Pitch");
-    EXPECT_STREQ (patch.getParameterId (33), "Group1 Pitch");
-    EXPECT_EQ (patch.convertFromNormalizedParameterValue (2, 0.5), 155.0);
-    EXPECT_EQ (patch.constrainParameterValue (28, 36.5), 37.0);
+    EXPECT_STREQ (patch.getParameterName (PatchParameter::group1Pitch), "Group1 Pitch");
+    EXPECT_STREQ (patch.getParameterId (PatchParameter::group1Pitch), "Group1 Pitch");
+    EXPECT_EQ (patch.convertFromNormalizedParameterValue (PatchParameter::graceTime, 0.5), 155.0);
+    EXPECT_EQ (patch.constrainParameterValue (PatchParameter::baseNote, 36.5), 37.0);
 }

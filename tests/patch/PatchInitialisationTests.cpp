@@ -1,5 +1,5 @@
 #include "ExpectedParameters.h"
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include "TriggerQuantizer.h"
 
@@ -67,24 +67,23 @@ TEST_F (StartedPatch, RightAfterInitialisationNothingHasBeenAppliedYet)
 {
     for (const auto& p : expectedParameters())
     {
-        const auto& slot = patch->parameters[static_cast<size_t> (p.index)];
-        EXPECT_EQ (slot.value, p.initialValue) << p.name;
-        EXPECT_EQ (slot.lastNotifiedValue, 0.0) << p.name;
+        EXPECT_EQ (patch->getParameterValue (p.index), p.initialValue) << p.name;
+        EXPECT_EQ (patch->getLastNotifiedValue (p.index), 0.0) << p.name;
     }
 
-    ASSERT_EQ (patch->initialBangIndices.size(), 56u);
-    ASSERT_EQ (patch->initialBangOrder.size(), 56u);
+    ASSERT_EQ (patch->getInitialBangIndices().size(), 56u);
+    ASSERT_EQ (patch->getInitialBangOrder().size(), 56u);
 
     for (Index k = 0; k < 56; ++k)
     {
-        EXPECT_EQ (patch->initialBangIndices[k], k);
-        EXPECT_EQ (patch->initialBangOrder[k], 0u);
+        EXPECT_EQ (patch->getInitialBangIndices()[k], k);
+        EXPECT_EQ (patch->getInitialBangOrder()[k], 0u);
     }
 
     // The start-up list has not been handed out yet.
-    EXPECT_EQ (patch->trigPointCount, 1.0);
+    EXPECT_EQ (patch->getTrigPoints().getCount(), 1.0);
     EXPECT_TRUE (recorder.deliveredOfKind<ParameterEvent>().empty());
-    EXPECT_EQ (patch->barFrequency, 0.5);
+    EXPECT_EQ (patch->getTransport().getBarFrequency(), 0.5);
 }
 
 TEST_F (StartedPatch, AnnouncesItsNumberBoxesMessageBoxesAndMetersInOrder)
@@ -126,9 +125,8 @@ TEST_F (StartedPatch, AnnouncesItsNumberBoxesMessageBoxesAndMetersInOrder)
         EXPECT_EQ (valuesOf (announced[i]), expected[i].values);
     }
 
-    for (const auto* box : { &patch->faderLogicBox, &patch->looperGateBox, &patch->faderHandBox,
-                             &patch->looperReplayBox, &patch->idleFactorBox })
-        EXPECT_EQ (box->format, 6);
+    for (const auto* box : { "number_obj-209", "number_obj-210", "number_obj-211", "number_obj-212", "number_obj-370" })
+        EXPECT_EQ (patch->getFaderRoad().getNumberBox (computeMessageTag (box))->format, 6) << box;
 }
 
 TEST_F (StartedPatch, TheLooperIsOneSecondOfSilenceAndTheKitSlotsAreTypedButEmpty)
@@ -149,11 +147,12 @@ TEST_F (StartedPatch, TheLooperIsOneSecondOfSilenceAndTheKitSlotsAreTypedButEmpt
     start (64);
 
     // The looper's notice gave every looper object a view of the whole buffer.
-    for (auto* view : { &patch->looperWriteView, &patch->looperSetupView, &patch->looperReadView, &patch->looperClearView })
+    for (int which = 0; which < 4; ++which)
     {
-        ASSERT_TRUE (*view);
-        EXPECT_EQ ((*view)->cachedChannels, 1u);
-        EXPECT_EQ ((*view)->cachedSize, 44100u);
+        const auto* view = patch->getLooper().getView (which);
+        ASSERT_NE (view, nullptr);
+        EXPECT_EQ (view->cachedChannels, 1u);
+        EXPECT_EQ (view->cachedSize, 44100u);
     }
 
     for (DataRefIndex i = 1; i <= 28; ++i)
@@ -200,22 +199,22 @@ TEST_F (StartedPatch, TheFirstBlockHandsOutTheStartUpList)
 {
     start (64);
 
-    EXPECT_EQ (patch->trigPointCount, 8.0);
-    EXPECT_EQ (patch->crossingCount, 8.0);
-    EXPECT_EQ (patch->shakeIndexBase, 8.0);
-    EXPECT_EQ (patch->countBTriggerIndex, 15.0);
+    EXPECT_EQ (patch->getTrigPoints().getCount(), 8.0);
+    EXPECT_EQ (patch->getFaderRoad().getCrossingCount(), 8.0);
+    EXPECT_EQ (patch->getFaderRoad().getShakeIndexBase(), 8.0);
+    EXPECT_EQ (patch->getFaderRoad().getCountBTriggerIndex(), 15.0);
 
-    EXPECT_EQ (patch->leftTrigPositions.size(), 8u);
-    EXPECT_EQ (patch->rightTrigPositions.size(), 8u);
+    EXPECT_EQ (patch->getTrigPoints().getLeftTrigPositions().size(), 8u);
+    EXPECT_EQ (patch->getTrigPoints().getRightTrigPositions().size(), 8u);
 }
 
 TEST_F (StartedPatch, KitListsStartWithTheDefaultGroupsAndNeutralValues)
 {
     start (64);
 
-    EXPECT_EQ (valuesOf (patch->kitGroupList), defaultKitGroups);
+    EXPECT_EQ (valuesOf (patch->getKitRouting().getKitGroups()), defaultKitGroups);
 
-    for (const auto* kitList : { &patch->kitGainList, &patch->kitPanList, &patch->kitPitchList })
+    for (const auto* kitList : { &patch->getKitRouting().getKitGains(), &patch->getKitRouting().getKitPans(), &patch->getKitRouting().getKitPitches() })
     {
         EXPECT_EQ (valuesOf (*kitList), std::vector<double> (28, 0.0));
         EXPECT_GE (kitList->capacity(), 28u);

@@ -1,4 +1,4 @@
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 #include "LoggingSubpatcher.h"
 
 #include "AllocationCounter.h"
@@ -25,11 +25,11 @@ TEST_F (InstalledPatch, RunsBlocksOfSilenceOnSchedule)
     }
 
     EXPECT_NEAR (engine.getCurrentTime(), 1000.0, 1e-6);
-    EXPECT_EQ (patch->sampleCounter, 48000u);
+    EXPECT_EQ (patch->getSampleCounter(), 48000u);
 
     // Without output channels the block still runs.
     EXPECT_TRUE (engine.processBlock (nullptr, 0, nullptr, 0, 32, nullptr, nullptr));
-    EXPECT_EQ (patch->sampleCounter, 48032u);
+    EXPECT_EQ (patch->getSampleCounter(), 48032u);
 }
 
 TEST_F (InstalledPatch, SteadyBlocksAllocateNothing)
@@ -45,7 +45,7 @@ TEST_F (InstalledPatch, SteadyBlocksAllocateNothing)
 
     for (int i = 0; i < 200; ++i)
     {
-        patch->setParameterValue (29, -6.0 + (i % 3), engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalGain, -6.0 + (i % 3), engine.getCurrentTime());
         runBlock (32);
     }
 

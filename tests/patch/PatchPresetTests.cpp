@@ -1,5 +1,5 @@
 #include "ExpectedParameters.h"
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include "TesseraPatcherState.h"
 
@@ -44,7 +44,7 @@ namespace
         {
             std::vector<double> values;
 
-            for (ParameterIndex i = 0; i < 56; ++i)
+            for (ParameterIndex i = 0; i < PatchParameter::numParameters; ++i)
                 values.push_back (patch->getParameterValue (i));
 
             return values;
@@ -58,7 +58,9 @@ namespace
         }
 
         const std::vector<std::pair<ParameterIndex, double>> changedValues {
-            { 0, 0.3 }, { 3, 1.0 }, { 4, 0.5 }, { 6, -0.25 }, { 7, 5.0 }, { 25, 0.2 }, { 29, -6.0 }, { 41, 40.0 },
+            { PatchParameter::fader, 0.3 }, { PatchParameter::looperBars, 1.0 }, { PatchParameter::spread, 0.5 },
+            { PatchParameter::skew, -0.25 }, { PatchParameter::quantize, 5.0 }, { PatchParameter::shaker, 0.2 },
+            { PatchParameter::globalGain, -6.0 }, { PatchParameter::group3Filter, 40.0 },
         };
     };
 }
@@ -97,18 +99,18 @@ TEST_F (PatchPresets, ARoundTripKeepsEveryValueAndRunsEveryHandler)
     patch->getPreset (*tree);
 
     // State the setters and handlers work out, spoilt so that only running them mends it.
-    patch->loopLength = -1.0;
-    patch->shakeThreshold = -1.0;
-    patch->trigPointMargin = -1.0;
-    patch->faderSmoothTarget = -1.0;
+    patch->getLooper().setLooperBars (4.0);
+    patch->getFaderRoad().setShaker (1.0);
+    patch->getTrigPoints().setSpread (1.0);
+    patch->getLooper().setFaderTarget (-1.0);
 
     engine.setPreset (std::move (tree));
 
     EXPECT_EQ (parameterValues(), before);
-    EXPECT_EQ (patch->loopLength, 0.25);
-    EXPECT_NEAR (patch->shakeThreshold, 0.99 - 0.98 * 0.2, 1e-12);
-    EXPECT_NEAR (patch->trigPointMargin, 0.25 - 0.24 * 0.5, 1e-12);
-    EXPECT_EQ (patch->faderSmoothTarget, 0.3);
+    EXPECT_EQ (patch->getLooper().getLoopLength(), 0.25);
+    EXPECT_NEAR (patch->getFaderRoad().getShakeThreshold(), 0.99 - 0.98 * 0.2, 1e-12);
+    EXPECT_NEAR (patch->getTrigPoints().getMargin(), 0.25 - 0.24 * 0.5, 1e-12);
+    EXPECT_EQ (patch->getLooper().getFaderTarget(), 0.3);
 
     // Every parameter reported its value once, in index order, while the preset was applied.
     const auto reports = recorder.deliveredOfKind<ParameterEvent>();
@@ -130,15 +132,15 @@ TEST_F (PatchPresets, APartialTreeIsClampedAndGainsEmptySubStatesForTheRest)
 
     const auto reports = recorder.deliveredOfKind<ParameterEvent>();
     ASSERT_EQ (reports.size(), 1u);
-    EXPECT_EQ (reports[0].index, 29);
+    EXPECT_EQ (reports[0].index, PatchParameter::globalGain);
     EXPECT_EQ (reports[0].value, 6.0);
 
     for (const auto& p : expectedParameters())
     {
         SCOPED_TRACE (p.name);
-        EXPECT_EQ (patch->getParameterValue (p.index), p.index == 29 ? 6.0 : before[static_cast<size_t> (p.index)]);
+        EXPECT_EQ (patch->getParameterValue (p.index), p.index == PatchParameter::globalGain ? 6.0 : before[static_cast<size_t> (p.index)]);
         ASSERT_TRUE (tree->contains (p.name.c_str()));
-        EXPECT_EQ (tree->getSubState (p.name.c_str()).isEmpty(), p.index != 29);
+        EXPECT_EQ (tree->getSubState (p.name.c_str()).isEmpty(), p.index != PatchParameter::globalGain);
     }
 }
 
@@ -158,13 +160,13 @@ TEST_F (PatchPresets, SteppedValuesAreRoundedAndAnythingElseInTheTreeIsIgnored)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        patch->setParameterValue (7, 5.0, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::quantize, 5.0, engine.getCurrentTime());
 
         auto tree = std::make_shared<PatcherState>();
         c.fill (*tree);
         applyInBlock (tree);
 
-        EXPECT_EQ (patch->getParameterValue (7), c.quantize);
+        EXPECT_EQ (patch->getParameterValue (PatchParameter::quantize), c.quantize);
     }
 }
 
@@ -181,6 +183,6 @@ TEST_F (PatchPresets, AValueOfTheWrongKindIsSkippedWithoutAnything)
 
     EXPECT_NO_THROW (applyInBlock (tree));
 
-    for (ParameterIndex i = 0; i < 56; ++i)
+    for (ParameterIndex i = 0; i < PatchParameter::numParameters; ++i)
         EXPECT_EQ (patch->getParameterValue (i), i == 25 ? 0.75 : before[static_cast<size_t> (i)]) << patch->getParameterName (i);
 }

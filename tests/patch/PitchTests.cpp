@@ -6,8 +6,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex pitchParameters[KestrivelPatch::numGroups] = { 33, 36, 40, 42, 46, 48, 52, 54 };
-    constexpr ParameterIndex globalPitchParameter = 35;
 
     double rateOf (double semitones)
     {
@@ -31,7 +29,7 @@ namespace
 
         void setPitch (int group, double semitones)
         {
-            patch->setParameterValue (pitchParameters[group - 1], semitones, engine.getCurrentTime());
+            patch->setParameterValue (PatchParameter::groupPitch (group), semitones, engine.getCurrentTime());
         }
 
         KestrivelPatch::GroupSamplePlayer& player (int group) const  { return patch->getGroupPlayer (group); }
@@ -49,14 +47,14 @@ TEST_F (GroupPitch, AGroupPitchIsClampedToAnOctaveEitherWayAndReachesOnlyItsOwnP
         SCOPED_TRACE (c.set);
         setPitch (3, c.set);
 
-        EXPECT_EQ (patch->getParameterValue (pitchParameters[2]), c.stored);
-        EXPECT_EQ (player (3).groupPitchInput, c.stored);
+        EXPECT_EQ (patch->getParameterValue (PatchParameter::groupPitch (3)), c.stored);
+        EXPECT_EQ (player (3).getGroupPitchInput(), c.stored);
 
         for (int other = 1; other <= KestrivelPatch::numGroups; ++other)
         {
             if (other != 3)
             {
-                EXPECT_EQ (player (other).groupPitchInput, 0.0) << "group " << other;
+                EXPECT_EQ (player (other).getGroupPitchInput(), 0.0) << "group " << other;
             }
         }
     }
@@ -66,13 +64,13 @@ TEST_F (GroupPitch, TheNextSampleOfTheGroupPlaysFasterWhileTheSoundingOneKeepsIt
 {
     playHit ({ 2, 1.0, 0.0, 0.5, 0.0, 1.0 });
     render (32);
-    ASSERT_EQ (player (2).readPosition, 32.0);
+    ASSERT_EQ (player (2).getReadPosition(), 32.0);
 
     setPitch (2, 7.0);
     render (64);
 
-    EXPECT_EQ (player (2).playbackRate, 1.0);
-    EXPECT_EQ (player (2).readPosition, 96.0);
+    EXPECT_EQ (player (2).getPlaybackRate(), 1.0);
+    EXPECT_EQ (player (2).getReadPosition(), 96.0);
 
     playHit ({ 2, 1.0, 0.0, 0.5, 0.0, 1.0 });
     playHit ({ 5, 0.0, 0.0, 0.5, 0.0, 1.0 });
@@ -80,11 +78,11 @@ TEST_F (GroupPitch, TheNextSampleOfTheGroupPlaysFasterWhileTheSoundingOneKeepsIt
 
     const auto faster = rateOf (7.0);
     EXPECT_NEAR (faster, 1.49831, 5e-6);
-    EXPECT_EQ (player (2).playbackRate, faster);
-    EXPECT_NEAR (player (2).readPosition, 32.0 * faster, 1e-9);
+    EXPECT_EQ (player (2).getPlaybackRate(), faster);
+    EXPECT_NEAR (player (2).getReadPosition(), 32.0 * faster, 1e-9);
 
-    EXPECT_EQ (player (5).playbackRate, 1.0);
-    EXPECT_EQ (player (5).readPosition, 32.0);
+    EXPECT_EQ (player (5).getPlaybackRate(), 1.0);
+    EXPECT_EQ (player (5).getReadPosition(), 32.0);
 }
 
 TEST_F (GroupPitch, AStartedSamplePlaysAtTheSumOfGroupGlobalAndKitPitch)
@@ -96,13 +94,13 @@ TEST_F (GroupPitch, AStartedSamplePlaysAtTheSumOfGroupGlobalAndKitPitch)
     {
         SCOPED_TRACE (testing::Message() << c.group << " + " << c.global << " + " << c.kit);
         setPitch (6, c.group);
-        patch->setParameterValue (globalPitchParameter, c.global, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalPitch, c.global, engine.getCurrentTime());
 
         playHit ({ 6, 0.0, 0.0, 0.5, c.kit, 1.0 });
         render (32);
 
         const auto expected = rateOf (c.group + c.global + c.kit);
-        EXPECT_DOUBLE_EQ (player (6).playbackRate, expected);
-        EXPECT_NEAR (player (6).readPosition, 32.0 * expected, 1e-9);
+        EXPECT_DOUBLE_EQ (player (6).getPlaybackRate(), expected);
+        EXPECT_NEAR (player (6).getReadPosition(), 32.0 * expected, 1e-9);
     }
 }

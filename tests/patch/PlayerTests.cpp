@@ -10,9 +10,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex globalPanParameter = 30;
-    constexpr ParameterIndex globalPitchParameter = 35;
-    constexpr ParameterIndex group1PitchParameter = 33;
 
     /** frames samples whose frame k holds k + first: a signal that shows which frame was read. */
     std::vector<float> countingSamples (size_t frames, float first)
@@ -56,7 +53,7 @@ protected:
     void startUpHearingTheFirstOutput (double sampleRate = 44100.0)
     {
         startUp (sampleRate, 32);
-        patch->setParameterValue (globalPanParameter, -1.0, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalPan, -1.0, engine.getCurrentTime());
     }
 
     static Hit firstOutputHit (double slot)
@@ -75,7 +72,7 @@ protected:
         {
             runBlock (1);
 
-            if (player().playing)
+            if (player().isPlaying())
                 ++playing;
         }
 
@@ -104,7 +101,7 @@ TEST_F (PlayerTest, VelocityMapsOntoMinus24To0Decibels)
         playHit (hit);
         render (64);
 
-        EXPECT_NEAR (player().velocityFactor, c.factor, 1e-4);
+        EXPECT_NEAR (player().getVelocityFactor(), c.factor, 1e-4);
 
         const auto factor = std::pow (10.0, (-24.0 + 24.0 * c.velocity) / 20.0);
         beforeFilters.insert (beforeFilters.end(), 64, factor);
@@ -138,15 +135,15 @@ TEST_F (PlayerTest, PitchesAddUpAtTheHitAndSetTheRateAndTheLength)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.globalPitch << " + " << c.groupPitch << " + " << c.kitPitch);
-        patch->setParameterValue (globalPitchParameter, c.globalPitch, engine.getCurrentTime());
-        patch->setParameterValue (group1PitchParameter, c.groupPitch, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalPitch, c.globalPitch, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::group1Pitch, c.groupPitch, engine.getCurrentTime());
 
         auto hit = firstOutputHit (0.0);
         hit.pitch = c.kitPitch;
         playHit (hit);
 
         EXPECT_EQ (countPlayingSamples (700), c.samples);
-        EXPECT_NEAR (player().playbackRate, c.rate, 1e-12);
+        EXPECT_NEAR (player().getPlaybackRate(), c.rate, 1e-12);
     }
 }
 
@@ -157,15 +154,15 @@ TEST_F (PlayerTest, APitchChangeWaitsForTheNextHit)
 
     playHit (firstOutputHit (0.0));
     render (32);
-    const auto before = player().readPosition;
+    const auto before = player().getReadPosition();
 
-    patch->setParameterValue (globalPitchParameter, 12.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalPitch, 12.0, engine.getCurrentTime());
     render (32);
-    EXPECT_EQ (player().readPosition - before, 32.0);
+    EXPECT_EQ (player().getReadPosition() - before, 32.0);
 
     playHit (firstOutputHit (0.0));
     render (32);
-    EXPECT_EQ (player().readPosition, 64.0);
+    EXPECT_EQ (player().getReadPosition(), 64.0);
 }
 
 struct StartCase
@@ -331,7 +328,7 @@ TEST_F (PlayerTest, AStartOnAnEmptySlotWaitsForItsSample)
     for (const auto x : left)
         ASSERT_EQ (x, 0.0);
 
-    EXPECT_FALSE (player().playing);
+    EXPECT_FALSE (player().isPlaying());
 
     handOver ("TRIG_04L", countingSamples (1000, 1.0f), 1, 44100.0);
     left.clear();
@@ -340,7 +337,7 @@ TEST_F (PlayerTest, AStartOnAnEmptySlotWaitsForItsSample)
     // From silence the filters' first output is frame 0's value times both stages' b0.
     EXPECT_EQ (left[4], 0.0);
     EXPECT_NEAR (left[5], 1.0 * FilterResponse::groupFirstSample (0.0, 44100.0), 1e-12);
-    EXPECT_TRUE (player().playing);
+    EXPECT_TRUE (player().isPlaying());
 }
 
 TEST_F (PlayerTest, AHitOutsideTheSlotsReplaysTheLastSlotFromItsStart)
@@ -354,8 +351,8 @@ TEST_F (PlayerTest, AHitOutsideTheSlotsReplaysTheLastSlotFromItsStart)
     playHit (firstOutputHit (30.0));
     render (32);
 
-    EXPECT_EQ (player().sampleSet.current, 1u);
-    EXPECT_EQ (player().readPosition, 32.0);
+    EXPECT_EQ (player().getCurrentSlot(), 1u);
+    EXPECT_EQ (player().getReadPosition(), 32.0);
 }
 
 //==============================================================================

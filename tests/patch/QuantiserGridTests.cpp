@@ -1,4 +1,5 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 #include <limits>
 
@@ -6,10 +7,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex trigBRightIndex = 10;
-    constexpr ParameterIndex trigBLeftIndex = 18;
-    constexpr ParameterIndex trigCLeftIndex = 19;
-    constexpr ParameterIndex trigDLeftIndex = 20;
 
     /** The 16n grid's clock, as the engine carries its tag. */
     constexpr ClockId sixteenthClock = clockIdOfTag (0xCC0D308A);
@@ -24,7 +21,7 @@ namespace
         {
             FaderRoadPatch::SetUp();
             startUp (48000.0, 32);
-            enableOnly ({ trigARightIndex });
+            enableOnly ({ PatchParameter::trigARight });
             forget();
         }
 
@@ -71,12 +68,12 @@ namespace
 TEST_F (QuantiserGrid, AHitAtBeatPointOneLeavesOnTheSixteenthAtSample6000)
 {
     play();
-    setAt (faderIndex, 0.02, atBeat (0.1));
+    setAt (PatchParameter::fader, 0.02, atBeat (0.1));
     runUntil (atBeat (0.2));
 
     EXPECT_TRUE (hits().empty());
     EXPECT_TRUE (notes.empty());
-    EXPECT_EQ (quantizer().pendingHits[8], 1.0);
+    EXPECT_EQ (quantizer().getPendingHits()[8], 1.0);
 
     runUntil (atBeat (0.3));
 
@@ -91,17 +88,17 @@ TEST_F (QuantiserGrid, AHitAtBeatPointOneLeavesOnTheSixteenthAtSample6000)
     EXPECT_EQ (notes[0].velocity, 127);
     EXPECT_EQ (notes[0].block - playBlock, 187u);
     EXPECT_EQ (notes[0].position, 16);
-    EXPECT_EQ (quantizer().pendingHits[8], 0.0);
+    EXPECT_EQ (quantizer().getPendingHits()[8], 0.0);
 }
 
 TEST_F (QuantiserGrid, HitsHeldInOneStepLeaveTogetherInIndexOrder)
 {
-    enableOnly ({ trigBLeftIndex, trigCLeftIndex, trigDLeftIndex });
+    enableOnly ({ PatchParameter::trigBLeft, PatchParameter::trigCLeft, PatchParameter::trigDLeft });
     move ({ 0.5 });
     play();
 
     // Down from 0.5 to 0.1 crosses left D, C and B, in that order.
-    setAt (faderIndex, 0.1, atBeat (0.1));
+    setAt (PatchParameter::fader, 0.1, atBeat (0.1));
     runUntil (atBeat (0.3));
 
     const auto released = hits();
@@ -158,7 +155,7 @@ TEST_F (QuantiserGrid, TheGridInForceKeepsTickingAndEachTickReleasesWhatWasHeldS
 
 TEST_F (QuantiserGrid, StartingTheHostOnAnEighthLineFirstTicksHalfABeatLater)
 {
-    set (quantizeIndex, quantize8n);
+    set (PatchParameter::quantize, quantize8n);
 
     // Stopped, "8n" passes at once.
     const auto moved = now();
@@ -182,7 +179,7 @@ TEST_F (QuantiserGrid, HeldHitsOutliveAChangeToOffAndLeaveAtTheFirstTickOnceHold
     runUntil (atBeat (0.1));
     hitInlet (6.0, 1.0);
 
-    set (quantizeIndex, quantizeOff);
+    set (PatchParameter::quantize, quantizeOff);
     const auto passed = now();
     hitInlet (7.0, 1.0);
     runUntil (atBeat (0.3));
@@ -191,10 +188,10 @@ TEST_F (QuantiserGrid, HeldHitsOutliveAChangeToOffAndLeaveAtTheFirstTickOnceHold
     ASSERT_EQ (hits().size(), 1u);
     EXPECT_EQ (hits()[0].index, 7.0);
     EXPECT_EQ (hits()[0].time, passed);
-    EXPECT_EQ (quantizer().pendingHits[6], 1.0);
+    EXPECT_EQ (quantizer().getPendingHits()[6], 1.0);
 
     forget();
-    set (quantizeIndex, quantize16n);
+    set (PatchParameter::quantize, quantize16n);
     runUntil (atBeat (0.55));
 
     ASSERT_EQ (hits().size(), 1u);
@@ -204,8 +201,8 @@ TEST_F (QuantiserGrid, HeldHitsOutliveAChangeToOffAndLeaveAtTheFirstTickOnceHold
 
 TEST_F (QuantiserGrid, UnderExtHitsWaitForANoteWhoseVelocityTheyTake)
 {
-    enableOnly ({ trigBRightIndex, trigCLeftIndex });
-    set (quantizeIndex, quantizeExt);
+    enableOnly ({ PatchParameter::trigBRight, PatchParameter::trigCLeft });
+    set (PatchParameter::quantize, quantizeExt);
 
     // Up to 0.35 crosses right B (9), down to 0.25 left C (2).
     move ({ 0.35, 0.25 });
@@ -257,7 +254,7 @@ TEST_F (QuantiserGrid, ATickAHairBeforeItsLineSchedulesTheFollowingLine)
 
     ASSERT_EQ (hits().size(), 1u);
     EXPECT_NEAR (hits()[0].time, atBeat (0.25) + 125.05, 1e-6);
-    EXPECT_NEAR (patch->getBeatTimeAtTime (hits()[0].time), 0.5, 1e-9);
+    EXPECT_NEAR (patch->getTransport().getBeatTimeAtTime (hits()[0].time), 0.5, 1e-9);
 }
 
 TEST_F (QuantiserGrid, ATempoChangeLaysTheGridOutAgainFromTheBeatReached)
@@ -273,7 +270,7 @@ TEST_F (QuantiserGrid, ATempoChangeLaysTheGridOutAgainFromTheBeatReached)
 
     ASSERT_EQ (hits().size(), 1u);
     EXPECT_NEAR (hits()[0].time, atBeat (0.1) + 150.0, 1e-9);
-    EXPECT_NEAR (quantizer().grids[2].periodMs, 250.0, 1e-12);
+    EXPECT_NEAR (quantizer().getGrid (2).periodMs, 250.0, 1e-12);
 
     // The tempo box shows the new tempo, and its change fires the refresh button.
     const auto tempoBox = computeMessageTag ("p_obj-160/number_obj-2");
@@ -292,13 +289,12 @@ TEST_F (QuantiserGrid, TheQuantiserItselfKeepsTheLastTempoWhenItsParentReportsNo
     runUntil (atBeat (0.1));
 
     // A tempo of 0 as the quantiser would read it from a parent that let it through.
-    std::fill (patch->tempoSignal, patch->tempoSignal + blockFrames, 0.0);
-    patch->lastTempo = 0.0;
+    PatchTestAccess::breakTempo (*patch, blockFrames, 0.0, patch->getTransport().getBarFrequency());
     quantizer().processTempoEvent (now(), 0.0);
     quantizer().processBangMessage (computeMessageTag ("bangin"), computeMessageTag ("p_obj-160/button_obj-169"), now());
 
-    for (const auto& grid : quantizer().grids)
-        EXPECT_GT (grid.periodMs, 40.0);
+    for (size_t k = 0; k < KestrivelPatch::TriggerQuantizer::numGrids; ++k)
+        EXPECT_GT (quantizer().getGrid (k).periodMs, 40.0);
 
     // With the beat standing still the grid still moves on by whole steps, never at once.
     size_t blocks = 0;
@@ -324,7 +320,7 @@ TEST_F (QuantiserGrid, AGridWithoutLengthSchedulesNoTick)
     ASSERT_EQ (pendingTicks (sixteenthClock).size(), 1u);
 
     // A step of 0 would put every tick at the very time it fires.
-    quantizer().grids[2].periodMs = 0.0;
+    PatchTestAccess::setGridPeriod (quantizer(), 2, 0.0);
     quantizer().processBangMessage (computeMessageTag ("bangin"), computeMessageTag ("p_obj-160/button_obj-169"), now());
 
     EXPECT_TRUE (pendingTicks (sixteenthClock).empty());
@@ -349,7 +345,7 @@ namespace
 TEST_P (QuantiserModes, HoldOrPassByTheChoiceAndThePlayState)
 {
     const auto& c = GetParam();
-    set (quantizeIndex, c.quantize);
+    set (PatchParameter::quantize, c.quantize);
 
     if (c.playing)
     {
@@ -361,12 +357,12 @@ TEST_P (QuantiserModes, HoldOrPassByTheChoiceAndThePlayState)
     hitInlet (11.0, 1.0);
     runBlocks (1);
 
-    EXPECT_EQ (quantizer().holdMode, c.held ? 2.0 : 1.0);
+    EXPECT_EQ (quantizer().getHoldMode(), c.held ? 2.0 : 1.0);
 
     if (c.held)
     {
         EXPECT_TRUE (hits().empty());
-        EXPECT_EQ (quantizer().pendingHits[11], 1.0);
+        EXPECT_EQ (quantizer().getPendingHits()[11], 1.0);
     }
     else
     {
@@ -456,7 +452,7 @@ TEST_P (QuantiserUnusableTempo, LeavesTheGridAtTheLastTempo)
     }
 
     expectValuesNear (releaseTimes(), { atBeat (0.25), atBeat (0.5), atBeat (0.75) }, 1e-9);
-    EXPECT_NEAR (quantizer().grids[2].periodMs, 125.0, 1e-12);
+    EXPECT_NEAR (quantizer().getGrid (2).periodMs, 125.0, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P (Tempos, QuantiserUnusableTempo,

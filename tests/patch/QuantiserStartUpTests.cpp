@@ -32,12 +32,12 @@ namespace
 TEST_F (QuantiserStartUp, TheTempoBoxAnnouncesItselfAndTheGridsAreLaidOutAt120)
 {
     EXPECT_EQ (reported (setupTag, tempoBox), std::vector<double> { 1.0 });
-    EXPECT_EQ (quantizer().tempoBox.format, 6);
+    EXPECT_EQ (quantizer().getTempoBox().format, 6);
 
     const double periods[] = { 250.0, 500.0 / 3.0, 125.0, 250.0 / 3.0, 62.5, 125.0 / 3.0 };
 
     for (size_t k = 0; k < 6; ++k)
-        EXPECT_NEAR (quantizer().grids[k].periodMs, periods[k], 1e-9) << "grid " << k;
+        EXPECT_NEAR (quantizer().getGrid (k).periodMs, periods[k], 1e-9) << "grid " << k;
 
     // The host is stopped: the start-up refresh is the quantiser's only clock.
     std::vector<ClockId> clocks;
@@ -52,27 +52,27 @@ TEST_F (QuantiserStartUp, TheTempoBoxAnnouncesItselfAndTheGridsAreLaidOutAt120)
 
 TEST_F (QuantiserStartUp, AHitBeforeTheFirstModeIsChosenIsDropped)
 {
-    EXPECT_EQ (quantizer().holdMode, 0.0);
+    EXPECT_EQ (quantizer().getHoldMode(), 0.0);
 
-    syncEventTime (*patch, now());
-    patch->quantizerTriggerIn (listOf ({ 5.0, 1.0 }));
+    patch->syncEventTime (now());
+    quantizer().triggerIn (listOf ({ 5.0, 1.0 }), patch->getEventTime());
 
     EXPECT_TRUE (hits().empty());
-    EXPECT_EQ (quantizer().pendingHits[5], 0.0);
+    EXPECT_EQ (quantizer().getPendingHits()[5], 0.0);
 }
 
 TEST_F (QuantiserStartUp, AfterTheFirstBlockSixteenthsPassWhileTheHostIsStopped)
 {
     startUp (48000.0, 32);
 
-    EXPECT_EQ (quantizer().holdMode, 1.0);
-    EXPECT_EQ (quantizer().midiInputPass, 1.0);
-    EXPECT_EQ (quantizer().quantizeSetting, 3.0);
-    EXPECT_EQ (quantizer().inputBaseNote, 36.0);
-    EXPECT_EQ (quantizer().outputBaseNote, 36.0);
-    EXPECT_EQ (quantizer().tempoBox.value, 120.0);
-    EXPECT_EQ (quantizer().playToggle.value, 0.0);
-    EXPECT_EQ (quantizer().noteStatus->cachedSize, 512u);
+    EXPECT_EQ (quantizer().getHoldMode(), 1.0);
+    EXPECT_EQ (quantizer().getMidiInputPass(), 1.0);
+    EXPECT_EQ (quantizer().getQuantizeSetting(), 3.0);
+    EXPECT_EQ (quantizer().getInputBaseNote(), 36.0);
+    EXPECT_EQ (quantizer().getOutputBaseNote(), 36.0);
+    EXPECT_EQ (quantizer().getTempoBox().value, 120.0);
+    EXPECT_EQ (quantizer().getPlayToggle().value, 0.0);
+    EXPECT_EQ (quantizer().getNoteStatus()->cachedSize, 512u);
 }
 
 TEST_F (QuantiserStartUp, TheStartUpRefreshReportsBothDisplaysAndFiresTheButtonOnTheNewTempo)
@@ -99,7 +99,7 @@ TEST_F (QuantiserStartUp, TheTempoBoxShowsWholeTempoUnderAnotherFormatButTheGrid
     for (const auto c : { Case { 2.7, 2 }, Case { 9.0, 6 }, Case { -1.0, 0 } })
     {
         patch->processNumberMessage (format, tempoBox, now(), c.format);
-        EXPECT_EQ (quantizer().tempoBox.format, c.stored) << c.format;
+        EXPECT_EQ (quantizer().getTempoBox().format, c.stored) << c.format;
     }
 
     patch->processNumberMessage (format, tempoBox, now(), 2.7);
@@ -108,7 +108,7 @@ TEST_F (QuantiserStartUp, TheTempoBoxShowsWholeTempoUnderAnotherFormatButTheGrid
     runBlocks (1);
 
     EXPECT_EQ (reported (valoutTag, tempoBox), std::vector<double> { 121.0 });
-    EXPECT_NEAR (quantizer().grids[2].periodMs, 60.0 / 121.5 * 0.25 * 1000.0, 1e-9);
+    EXPECT_NEAR (quantizer().getGrid (2).periodMs, 60.0 / 121.5 * 0.25 * 1000.0, 1e-9);
 
     // A value sent to the toggle is shown and, being new, re-chooses the mode.
     forget();

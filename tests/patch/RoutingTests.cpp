@@ -1,4 +1,5 @@
 #include "FaderRoadPatch.h"
+#include "PatchTestAccess.h"
 
 using namespace Tessera;
 
@@ -23,9 +24,7 @@ namespace
         {
             for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
             {
-                auto& player = patch->getGroupPlayer (group);
-                player.startPending = false;
-                player.slotIndex = -1.0;
+                PatchTestAccess::markUnreached (patch->getGroupPlayer (group));
             }
         }
 
@@ -35,7 +34,7 @@ namespace
             std::vector<int> groups;
 
             for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
-                if (patch->getGroupPlayer (group).startPending)
+                if (patch->getGroupPlayer (group).isStartPending())
                     groups.push_back (group);
 
             return groups;
@@ -62,7 +61,7 @@ TEST_F (HitRouting, EveryTriggerReachesThePlayerOfItsKitGroupOnly)
 
         const auto group = defaultGroups[index];
         EXPECT_EQ (startedGroups(), std::vector<int> { group });
-        EXPECT_EQ (patch->getGroupPlayer (group).slotIndex, static_cast<double> (index));
+        EXPECT_EQ (patch->getGroupPlayer (group).getSlotIndex(), static_cast<double> (index));
         EXPECT_EQ (hitIndices(), std::vector<double> { static_cast<double> (index) });
     }
 }
@@ -82,11 +81,11 @@ TEST_F (HitRouting, ThePlayerTakesTheHitsKitGainPanPitchAndVelocity)
     // Index 6 is group 5's; a kit pan of -0.5 is the pan position 0.25.
     ASSERT_EQ (startedGroups(), std::vector<int> { 5 });
     const auto& player = patch->getGroupPlayer (5);
-    EXPECT_EQ (player.slotIndex, 6.0);
-    EXPECT_EQ (player.triggerGain, -6.0);
-    EXPECT_EQ (player.pan, 0.25);
-    EXPECT_EQ (player.triggerPitch, 7.0);
-    EXPECT_EQ (player.velocity, 0.5);
+    EXPECT_EQ (player.getSlotIndex(), 6.0);
+    EXPECT_EQ (player.getTriggerGain(), -6.0);
+    EXPECT_EQ (player.getPan(), 0.25);
+    EXPECT_EQ (player.getTriggerPitch(), 7.0);
+    EXPECT_EQ (player.getVelocity(), 0.5);
 }
 
 TEST_F (HitRouting, AGroupNumberThatNoPlayerAnswersToSilencesTheHitButNotItsReportOrNote)
@@ -134,15 +133,15 @@ TEST_F (HitRouting, AValueAShortKitListLacksIsTheOneThePreviousHitHad)
     sendList ("Kit Gains", gains, now());
     runBlocks (1);
     play (2.0);
-    EXPECT_EQ (patch->getGroupPlayer (4).triggerGain, -9.0);
+    EXPECT_EQ (patch->getGroupPlayer (4).getTriggerGain(), -9.0);
 
     // Index 6 has no gain entry any more: group 5 gets it with the -9 dB of index 2.
     sendList ("Kit Gains", { 0, 0 }, now());
     runBlocks (1);
-    EXPECT_EQ (patch->getGroupPlayer (5).triggerGain, 0.0);
+    EXPECT_EQ (patch->getGroupPlayer (5).getTriggerGain(), 0.0);
     play (6.0);
 
     ASSERT_EQ (startedGroups(), std::vector<int> { 5 });
-    EXPECT_EQ (patch->getGroupPlayer (5).slotIndex, 6.0);
-    EXPECT_EQ (patch->getGroupPlayer (5).triggerGain, -9.0);
+    EXPECT_EQ (patch->getGroupPlayer (5).getSlotIndex(), 6.0);
+    EXPECT_EQ (patch->getGroupPlayer (5).getTriggerGain(), -9.0);
 }

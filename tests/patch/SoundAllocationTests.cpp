@@ -66,7 +66,11 @@ TEST_F (SoundPatch, ADensePerformanceAllocatesNothingAfterTheFirstBlock)
         hits.push_back (prepareHit ({ 1 + i % 8, static_cast<double> ((i * 5) % 30), -6.0 + (i % 13), (i % 11) / 10.0,
                                       -12.0 + (i % 25), (i % 9) / 8.0 }));
 
-    constexpr ParameterIndex movedParameters[] = { 29, 30, 31, 32, 33, 35, 38, 44, 45, 50, 51, 54 };
+    constexpr ParameterIndex movedParameters[] = {
+        PatchParameter::globalGain, PatchParameter::globalPan, PatchParameter::group1Gain, PatchParameter::group2Gain,
+        PatchParameter::group1Pitch, PatchParameter::globalPitch, PatchParameter::group3Gain, PatchParameter::group5Gain,
+        PatchParameter::group6Gain, PatchParameter::group7Gain, PatchParameter::group8Gain, PatchParameter::group8Pitch,
+    };
 
     MidiEventList midiIn;
     MidiEventList midiOut;

@@ -25,8 +25,11 @@ protected:
     {
         std::vector<uint64_t> frames;
 
-        for (const auto& view : store().sampleViews)
-            frames.push_back (view ? view->cachedSize : ~uint64_t {});
+        for (size_t slot = 0; slot < KestrivelPatch::SampleBufferStore::numSampleSlots; ++slot)
+        {
+            const auto* view = store().getSampleView (slot);
+            frames.push_back (view != nullptr ? view->cachedSize : ~uint64_t {});
+        }
 
         return frames;
     }
@@ -43,8 +46,8 @@ TEST_F (BufferStore, TypesEveryKitSlotAsEmpty32BitAudioAtSetUp)
         EXPECT_EQ (record.dataType.channels, 0u);
         EXPECT_EQ (record.dataType.samplerate, 44100.0);
 
-        const auto& view = store().sampleViews[slot];
-        ASSERT_TRUE (view);
+        const auto* view = store().getSampleView (slot);
+        ASSERT_NE (view, nullptr);
         EXPECT_EQ (view->dataRef, &record);
         EXPECT_EQ (view->cachedSize, 0u);
     }
@@ -68,7 +71,7 @@ TEST_F (BufferStore, AHandedOverBufferIsSeenInFramesOfItsOwnChannelCount)
 
         expected[c.slot] = c.frames;
         EXPECT_EQ (viewedFrames(), expected);
-        EXPECT_EQ (store().sampleViews[c.slot]->cachedChannels, c.channels);
+        EXPECT_EQ (store().getSampleView (c.slot)->cachedChannels, c.channels);
     }
 }
 
@@ -88,13 +91,13 @@ TEST_F (BufferStore, AnUpdateRebindsOnlyTheSlotOfItsIndex)
     for (const DataRefIndex ignored : { 0, 29, -1, 100 })
     {
         store().processDataViewUpdate (ignored, engine.getCurrentTime());
-        EXPECT_EQ (store().sampleViews[4]->cachedSize, 0u) << ignored;
+        EXPECT_EQ (store().getSampleView (4)->cachedSize, 0u) << ignored;
     }
 
     store().processDataViewUpdate (5, engine.getCurrentTime());
 
-    EXPECT_EQ (store().sampleViews[4]->cachedSize, 1000u);
-    EXPECT_EQ (store().sampleViews[5]->cachedSize, 0u);
+    EXPECT_EQ (store().getSampleView (4)->cachedSize, 1000u);
+    EXPECT_EQ (store().getSampleView (5)->cachedSize, 0u);
 
     for (const DataRefIndex index : { 5, 6 })
     {
@@ -113,8 +116,8 @@ TEST_F (BufferStore, APrepareAtANewRateSetsTheSlotsUpWithoutResizingThem)
 
     prepare (48000.0, 64);
 
-    for (const auto setUp : store().slotSetUp)
-        EXPECT_TRUE (setUp);
+    for (size_t slot = 0; slot < KestrivelPatch::SampleBufferStore::numSampleSlots; ++slot)
+        EXPECT_TRUE (store().isSlotSetUp (slot)) << slot;
 
     EXPECT_EQ (viewedFrames(), before);
     EXPECT_EQ (viewedFrames()[0], 300u);

@@ -10,7 +10,6 @@ namespace
     constexpr MessageTag groupRmsTag = 0xc5157d59;
     constexpr MessageTag peakTag = messageTag ("peak");
     constexpr ClockId levelClockGroup1 = 457945199;
-    constexpr ParameterIndex globalGainParameter = 29;
 
     /** The gain that brings a centre-panned channel back to full scale: 20 log10 (sqrt 2) dB. */
     const double centreCompensationDb = 20.0 * std::log10 (std::sqrt (2.0));
@@ -44,7 +43,7 @@ protected:
 
     void sendLevelClock (ClockId clock, double peak, double sampleInBlock)
     {
-        engine.scheduleClockEventWithValue (patch, clock, engine.getCurrentTime() + sampleInBlock * 1000.0 / patch->sampleRate, peak);
+        engine.scheduleClockEventWithValue (patch, clock, engine.getCurrentTime() + sampleInBlock * 1000.0 / patch->getSampleRate(), peak);
     }
 };
 
@@ -93,7 +92,7 @@ TEST_F (LevelReports, AFullScalePeakReportsOne)
 
     handOver ("TRIG_01R", samples, 2, 44100.0);
     prepare (44100.0, 32);
-    patch->setParameterValue (globalGainParameter, centreCompensationDb, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::globalGain, centreCompensationDb, engine.getCurrentTime());
     playHit ({ 1, 8.0, centreCompensationDb, 0.5, 0.0, 1.0 });
 
     render (70 * 32);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 
 #include "GroupSamplePlayer.h"
 
@@ -36,7 +36,7 @@ protected:
         {
             const auto& hit = hits[static_cast<size_t> (clockIndex)];
             auto& player = patch->getGroupPlayer (hit.group);
-            Tessera::syncEventTime (player, time);
+            player.syncEventTime (time);
             player.onTriggerList (lists[static_cast<size_t> (clockIndex)]);
         }
 
@@ -92,7 +92,7 @@ protected:
 
     void sendPreparedHit (size_t which, double sampleInBlock)
     {
-        const auto time = engine.getCurrentTime() + sampleInBlock * 1000.0 / patch->sampleRate;
+        const auto time = engine.getCurrentTime() + sampleInBlock * 1000.0 / patch->getSampleRate();
         engine.scheduleClockEvent (&hitSender, static_cast<Tessera::ClockId> (which), time);
     }
 

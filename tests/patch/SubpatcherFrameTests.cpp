@@ -1,4 +1,4 @@
-#include "InstalledPatch.h"
+#include "PatchFixture.h"
 
 #include "GainTaper.h"
 #include "GroupFilter.h"
@@ -75,11 +75,11 @@ TEST_F (InstalledPatch, CreatesTheTwentySevenSubpatchersInClassOrderLinkedToTheP
         SCOPED_TRACE (expected.classNumber);
         auto& s = subpatcher (expected.classNumber);
 
-        EXPECT_STREQ (s.patchName, expected.patchName);
+        EXPECT_STREQ (s.getPatchName(), expected.patchName);
         EXPECT_TRUE (belongsTo (s, expected.family));
         EXPECT_EQ (s.getPatcher(), patch);
         EXPECT_EQ (s.getEngine(), &engine);
-        EXPECT_EQ (s.parameterOffset, 56);
+        EXPECT_EQ (s.getParameterOffset(), 56);
         EXPECT_EQ (patch->getParameterOffset (&s), 56);
 
         const auto ports = portsOf (expected.family);
@@ -162,11 +162,11 @@ TEST_F (InstalledPatch, EverySubpatcherKeepsItsOwnEventClock)
     {
         auto& s = subpatcher (expected.classNumber);
         EXPECT_EQ (s.getSampleRate(), 44100.0);
-        EXPECT_EQ (s.blockSize, 0);
-        EXPECT_EQ (s.inverseSampleRate, 2.267573696e-5);
+        EXPECT_EQ (s.getBlockSize(), 0);
+        EXPECT_EQ (s.getInverseSampleRate(), 2.267573696e-5);
 
         s.processOutletEvent (nullptr, 0, 0.0, engine.getCurrentTime() + 10.0);
-        EXPECT_EQ (s.sampleOffset, 0) << expected.classNumber;
+        EXPECT_EQ (s.getSampleOffset(), 0) << expected.classNumber;
     }
 
     prepare (1000.0, 64);
@@ -175,8 +175,8 @@ TEST_F (InstalledPatch, EverySubpatcherKeepsItsOwnEventClock)
     for (const auto& [msFromNow, offset] : { std::pair { 2.5, 3 }, std::pair { -2.5, 0 }, std::pair { 100.0, 63 } })
     {
         taper.processOutletEvent (nullptr, 0, 0.0, engine.getCurrentTime() + msFromNow);
-        EXPECT_EQ (taper.eventTime, engine.getCurrentTime() + msFromNow);
-        EXPECT_EQ (taper.sampleOffset, offset) << msFromNow;
+        EXPECT_EQ (taper.getEventTime(), engine.getCurrentTime() + msFromNow);
+        EXPECT_EQ (taper.getSampleOffset(), offset) << msFromNow;
     }
 }
 
@@ -189,14 +189,14 @@ TEST_F (InstalledPatch, PreparationReachesEverySubpatcherAndNeverShrinksItsBuffe
         auto& s = subpatcher (expected.classNumber);
         EXPECT_EQ (s.getSampleRate(), 48000.0) << expected.classNumber;
         EXPECT_EQ (s.getMaxBlockSize(), 64u) << expected.classNumber;
-        EXPECT_EQ (s.blockSize, 64) << expected.classNumber;
-        EXPECT_DOUBLE_EQ (s.inverseSampleRate, 1.0 / 48000.0);
-        ASSERT_NE (s.scratchSignal1, nullptr);
-        ASSERT_NE (s.scratchSignal2, nullptr);
+        EXPECT_EQ (s.getBlockSize(), 64) << expected.classNumber;
+        EXPECT_DOUBLE_EQ (s.getInverseSampleRate(), 1.0 / 48000.0);
+        ASSERT_NE (s.getScratchSignal (0), nullptr);
+        ASSERT_NE (s.getScratchSignal (1), nullptr);
     }
 
     auto& filter = subpatcher (517);
-    auto* signal = filter.scratchSignal1;
+    auto* signal = filter.getScratchSignal (0);
 
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (signal[i], 0.0) << i;
@@ -205,21 +205,21 @@ TEST_F (InstalledPatch, PreparationReachesEverySubpatcherAndNeverShrinksItsBuffe
     signal[40] = 0.5;
 
     prepare (48000.0, 64);
-    EXPECT_EQ (filter.scratchSignal1, signal);
+    EXPECT_EQ (filter.getScratchSignal (0), signal);
     EXPECT_EQ (signal[40], 0.5);
 
     prepare (48000.0, 16);
-    EXPECT_EQ (filter.scratchSignal1, signal);
+    EXPECT_EQ (filter.getScratchSignal (0), signal);
     EXPECT_EQ (filter.getMaxBlockSize(), 16u);
-    EXPECT_EQ (filter.blockSize, 16);
+    EXPECT_EQ (filter.getBlockSize(), 16);
     EXPECT_EQ (signal[10], 0.75);
     EXPECT_EQ (signal[40], 0.5);
 
     prepare (44100.0, 32);
     EXPECT_EQ (filter.getSampleRate(), 44100.0);
     EXPECT_EQ (filter.getMaxBlockSize(), 32u);
-    EXPECT_EQ (filter.scratchSignal1[10], 0.75);
+    EXPECT_EQ (filter.getScratchSignal (0)[10], 0.75);
 
     for (int i = 16; i < 32; ++i)
-        EXPECT_EQ (filter.scratchSignal1[i], 0.0) << i;
+        EXPECT_EQ (filter.getScratchSignal (0)[i], 0.0) << i;
 }

@@ -27,10 +27,7 @@ namespace
     };
 
     /** The parameter index of each group's gain, groups 1 to 8. */
-    constexpr ParameterIndex groupGainParameters[] = { 31, 32, 38, 39, 44, 45, 50, 51 };
 
-    constexpr ParameterIndex globalGainParameter = 29;
-    constexpr ParameterIndex globalPanParameter = 30;
 }
 
 //==============================================================================
@@ -43,7 +40,7 @@ TEST_F (InstalledPatch, EveryGainTaperPassesHighGainsAndStretchesLowOnes)
 
     for (auto* taper : tapers)
     {
-        SCOPED_TRACE (taper->patchName);
+        SCOPED_TRACE (taper->getPatchName());
 
         for (const auto& c : taperCases)
         {
@@ -68,8 +65,8 @@ TEST_F (InstalledPatch, GlobalGainBecomesTheLinearMasterGainThroughItsTaper)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.dB);
-        patch->setParameterValue (globalGainParameter, c.dB, engine.getCurrentTime());
-        EXPECT_NEAR (patch->masterGain / c.masterGain, 1.0, 2e-5);
+        patch->setParameterValue (PatchParameter::globalGain, c.dB, engine.getCurrentTime());
+        EXPECT_NEAR (patch->getMaster().getMasterGain() / c.masterGain, 1.0, 2e-5);
     }
 }
 
@@ -90,13 +87,13 @@ TEST_F (InstalledPatch, GlobalPanSplitsTheMasterGainWithEqualPower)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.gainDb << " dB, pan " << c.pan);
-        patch->setParameterValue (globalGainParameter, c.gainDb, engine.getCurrentTime());
-        patch->setParameterValue (globalPanParameter, c.pan, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalGain, c.gainDb, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::globalPan, c.pan, engine.getCurrentTime());
 
-        ASSERT_EQ (patch->masterGainRampLeft.segmentList.size(), 1u);
-        ASSERT_EQ (patch->masterGainRampRight.segmentList.size(), 1u);
-        EXPECT_NEAR (patch->masterGainRampLeft.segmentList[0], c.left, 1e-5);
-        EXPECT_NEAR (patch->masterGainRampRight.segmentList[0], c.right, 1e-5);
+        ASSERT_EQ (patch->getMaster().getLeftRamp().getSegmentList().size(), 1u);
+        ASSERT_EQ (patch->getMaster().getRightRamp().getSegmentList().size(), 1u);
+        EXPECT_NEAR (patch->getMaster().getLeftRamp().getSegmentList()[0], c.left, 1e-5);
+        EXPECT_NEAR (patch->getMaster().getRightRamp().getSegmentList()[0], c.right, 1e-5);
     }
 }
 
@@ -108,13 +105,13 @@ TEST_F (SoundPatch, EachGroupGainReachesOnlyItsOwnPlayerThroughItsOwnTaper)
     for (int group = 1; group <= KestrivelPatch::numGroups; ++group)
     {
         SCOPED_TRACE (group);
-        patch->setParameterValue (groupGainParameters[group - 1], -55.0, engine.getCurrentTime());
+        patch->setParameterValue (PatchParameter::groupGain (group), -55.0, engine.getCurrentTime());
 
         // Only a value at or below the threshold takes a taper's scale path and stays in its list.
         for (int other = 1; other <= KestrivelPatch::numGroups; ++other)
         {
-            EXPECT_EQ (patch->getGroupPlayer (other).groupGainInput, other <= group ? -65.0 : 0.0) << "player of group " << other;
-            EXPECT_EQ (patch->getGroupTaper (other).scaleInputList.size(), other <= group ? 1u : 0u) << "taper of group " << other;
+            EXPECT_EQ (patch->getGroupPlayer (other).getGroupGainInput(), other <= group ? -65.0 : 0.0) << "player of group " << other;
+            EXPECT_EQ (patch->getGroupTaper (other).getScaleInputList().size(), other <= group ? 1u : 0u) << "taper of group " << other;
         }
     }
 }
@@ -125,18 +122,18 @@ TEST_F (SoundPatch, APlayersGainIsGroupGainPlusKitGainTimesTheVelocityFactor)
     auto& player = patch->getGroupPlayer (1);
 
     // Before the group's first hit the velocity factor is 0: nothing sounds whatever the gain.
-    patch->setParameterValue (groupGainParameters[0], 0.0, engine.getCurrentTime());
-    EXPECT_EQ (player.appliedGain, 0.0);
+    patch->setParameterValue (PatchParameter::groupGain (1), 0.0, engine.getCurrentTime());
+    EXPECT_EQ (player.getAppliedGain(), 0.0);
 
     playHit ({ 1, 0.0, 3.0, 0.5, 0.0, 1.0 });
     render (32);
-    EXPECT_NEAR (player.appliedGain, std::pow (10.0, 3.0 / 20.0), 1e-9);
+    EXPECT_NEAR (player.getAppliedGain(), std::pow (10.0, 3.0 / 20.0), 1e-9);
 
     // A group gain change between hits keeps the last hit's kit gain and velocity.
-    patch->setParameterValue (groupGainParameters[0], -6.0, engine.getCurrentTime());
-    EXPECT_NEAR (player.appliedGain, 0.70795, 1e-5);
+    patch->setParameterValue (PatchParameter::groupGain (1), -6.0, engine.getCurrentTime());
+    EXPECT_NEAR (player.getAppliedGain(), 0.70795, 1e-5);
 
     // Below -55 dB the taper's value is what is summed.
-    patch->setParameterValue (groupGainParameters[0], -55.0, engine.getCurrentTime());
-    EXPECT_NEAR (player.appliedGain, std::pow (10.0, (-65.0 + 3.0) / 20.0), 1e-12);
+    patch->setParameterValue (PatchParameter::groupGain (1), -55.0, engine.getCurrentTime());
+    EXPECT_NEAR (player.getAppliedGain(), std::pow (10.0, (-65.0 + 3.0) / 20.0), 1e-12);
 }

@@ -1,5 +1,6 @@
 #include "LoggingSubpatcher.h"
-#include "StartedPatch.h"
+#include "PatchTestAccess.h"
+#include "PatchFixture.h"
 
 #include <cmath>
 #include <functional>
@@ -29,7 +30,7 @@ namespace
 
         double beatAt (MillisecondTime msFromStart) const
         {
-            return patch->getBeatTimeAtTime (startTime + msFromStart);
+            return patch->getTransport().getBeatTimeAtTime (startTime + msFromStart);
         }
 
         static constexpr size_t blockFrames = 480;
@@ -65,16 +66,16 @@ TEST_F (Transport, StartsAt120StoppedOnBeatZeroIn4Over4)
     for (const auto msFromStart : { -100.0, 0.0, 3.0, 500.0, 1.0e6 })
     {
         SCOPED_TRACE (msFromStart);
-        EXPECT_EQ (patch->getTempoAtTime (startTime + msFromStart), 120.0);
-        EXPECT_EQ (patch->getTransportStateAtTime (startTime + msFromStart), 0.0);
+        EXPECT_EQ (patch->getTransport().getTempoAtTime (startTime + msFromStart), 120.0);
+        EXPECT_EQ (patch->getTransport().getTransportStateAtTime (startTime + msFromStart), 0.0);
         EXPECT_EQ (beatAt (msFromStart), 0.0);
 
-        const auto signature = patch->getTimeSignatureAtTime (startTime + msFromStart);
+        const auto signature = patch->getTransport().getTimeSignatureAtTime (startTime + msFromStart);
         EXPECT_EQ (signature.numerator, 4.0);
         EXPECT_EQ (signature.denominator, 4.0);
     }
 
-    EXPECT_EQ (patch->barFrequency, 0.5);
+    EXPECT_EQ (patch->getTransport().getBarFrequency(), 0.5);
 }
 
 TEST_F (Transport, TheBeatFollowsTempoChangesAndStandsStillWhenStopped)
@@ -89,7 +90,7 @@ TEST_F (Transport, TheBeatFollowsTempoChangesAndStandsStillWhenStopped)
 
     EXPECT_NEAR (beatAt (1000.0), 2.0, 1e-9);
     EXPECT_NEAR (beatAt (1500.0), 2.5, 1e-9);
-    EXPECT_DOUBLE_EQ (patch->barFrequency, 0.25);
+    EXPECT_DOUBLE_EQ (patch->getTransport().getBarFrequency(), 0.25);
 
     // Stopped half a beat later, the position stays where it was reached.
     engine.scheduleEvent (TransportEvent { startTime + 1500.0, 0 });
@@ -117,21 +118,21 @@ TEST_F (Transport, TwoTempoChangesInOneBlockEachHoldFromTheirOwnFrame)
     patch->processTempoEvent (now + 5.0125, 100.0);
 
     for (size_t frame = 0; frame < blockFrames; ++frame)
-        ASSERT_EQ (patch->tempoSignal[frame], frame < 96 ? 120.0 : frame < 240 ? 90.0 : 100.0) << frame;
+        ASSERT_EQ (patch->getTransport().getTempoSignal()[frame], frame < 96 ? 120.0 : frame < 240 ? 90.0 : 100.0) << frame;
 
-    EXPECT_EQ (patch->getTempoAtTime (now + 1.0), 120.0);
-    EXPECT_EQ (patch->getTempoAtTime (now + 3.0), 90.0);
-    EXPECT_EQ (patch->getTempoAtTime (now + 9.0), 100.0);
-    EXPECT_EQ (patch->getTempoAtTime (now + 50.0), 100.0);
-    EXPECT_EQ (patch->beatTimeChanges.size(), 6u);
+    EXPECT_EQ (patch->getTransport().getTempoAtTime (now + 1.0), 120.0);
+    EXPECT_EQ (patch->getTransport().getTempoAtTime (now + 3.0), 90.0);
+    EXPECT_EQ (patch->getTransport().getTempoAtTime (now + 9.0), 100.0);
+    EXPECT_EQ (patch->getTransport().getTempoAtTime (now + 50.0), 100.0);
+    EXPECT_EQ (patch->getTransport().getBeatTimeChanges().size(), 6u);
 
     runBlock (blockFrames);
 
     // The next block starts at the last tempo, with the last anchor alone.
     for (size_t frame = 0; frame < blockFrames; ++frame)
-        ASSERT_EQ (patch->tempoSignal[frame], 100.0) << frame;
+        ASSERT_EQ (patch->getTransport().getTempoSignal()[frame], 100.0) << frame;
 
-    EXPECT_EQ (valuesOf (patch->beatTimeChanges), (std::vector<double> { 0.0, now + 5.0125 }));
+    EXPECT_EQ (valuesOf (patch->getTransport().getBeatTimeChanges()), (std::vector<double> { 0.0, now + 5.0125 }));
 }
 
 TEST_F (Transport, ATimeSignatureHoldsFromItsOwnTimeOn)
@@ -144,16 +145,16 @@ TEST_F (Transport, ATimeSignatureHoldsFromItsOwnTimeOn)
     for (const auto& c : { Case { 0.0, 4 }, Case { 3.9, 4 }, Case { 4.0, 3 }, Case { 8.0, 3 }, Case { 500.0, 3 } })
     {
         SCOPED_TRACE (c.msFromNow);
-        const auto signature = patch->getTimeSignatureAtTime (now + c.msFromNow);
+        const auto signature = patch->getTransport().getTimeSignatureAtTime (now + c.msFromNow);
         EXPECT_EQ (signature.numerator, c.numerator);
         EXPECT_EQ (signature.denominator, 4.0);
     }
 
     runBlock (blockFrames);
 
-    EXPECT_EQ (valuesOf (patch->timeSignatureChanges), (std::vector<double> { 3.0, 4.0, now + 4.0 }));
-    EXPECT_EQ (patch->getTimeSignatureAtTime (engine.getCurrentTime()).numerator, 3.0);
-    EXPECT_EQ (patch->getTimeSignatureAtTime (now).numerator, 3.0);
+    EXPECT_EQ (valuesOf (patch->getTransport().getTimeSignatureChanges()), (std::vector<double> { 3.0, 4.0, now + 4.0 }));
+    EXPECT_EQ (patch->getTransport().getTimeSignatureAtTime (engine.getCurrentTime()).numerator, 3.0);
+    EXPECT_EQ (patch->getTransport().getTimeSignatureAtTime (now).numerator, 3.0);
 }
 
 TEST_F (Transport, ABlockOfNoSamplesStillKeepsOnlyTheEntriesInForce)
@@ -164,9 +165,9 @@ TEST_F (Transport, ABlockOfNoSamplesStillKeepsOnlyTheEntriesInForce)
 
     runBlock (0);
 
-    EXPECT_EQ (patch->beatTimeChanges.size(), 2u);
-    EXPECT_EQ (patch->timeSignatureChanges.size(), 3u);
-    EXPECT_EQ (patch->getTransportStateAtTime (now), 1.0);
+    EXPECT_EQ (patch->getTransport().getBeatTimeChanges().size(), 2u);
+    EXPECT_EQ (patch->getTransport().getTimeSignatureChanges().size(), 3u);
+    EXPECT_EQ (patch->getTransport().getTransportStateAtTime (now), 1.0);
 }
 
 TEST_F (Transport, AQueryBeforeTheFirstAnchorAnswersWithIt)
@@ -174,10 +175,7 @@ TEST_F (Transport, AQueryBeforeTheFirstAnchorAnswersWithIt)
     patch->processTransportEvent (startTime, 1);
 
     // Beat 8 at 100 ms and beat 20 at 200 ms; 1 ms at 120 bpm is 1/500 of a beat.
-    patch->beatTimeChanges.clear();
-
-    for (const auto v : { 8.0, startTime + 100.0, 20.0, startTime + 200.0 })
-        patch->beatTimeChanges.push (v);
+    PatchTestAccess::setBeatAnchors (*patch, { 8.0, startTime + 100.0, 20.0, startTime + 200.0 });
 
     EXPECT_NEAR (beatAt (50.0), 8.0 - 0.1, 1e-9);
     EXPECT_NEAR (beatAt (150.0), 8.0 + 0.1, 1e-9);
@@ -206,12 +204,12 @@ TEST_F (TransportHandOn, OnlyChangesAreHandedToTheSubpatchers)
     {
         SCOPED_TRACE (c.what);
         log.clear();
-        const auto anchorsBefore = patch->beatTimeChanges.size();
+        const auto anchorsBefore = patch->getTransport().getBeatTimeChanges().size();
 
         c.send (*patch, engine.getCurrentTime() + 1.0);
 
         EXPECT_EQ (handedOn(), c.handedOn ? 27u : 0u);
-        EXPECT_EQ (patch->beatTimeChanges.size(), anchorsBefore + 2 * c.anchorsAdded);
+        EXPECT_EQ (patch->getTransport().getBeatTimeChanges().size(), anchorsBefore + 2 * c.anchorsAdded);
     }
 }
 
@@ -223,13 +221,13 @@ TEST_F (TransportHandOn, ABeatPositionThatMatchesTheRunningOneIsKeptButNotHanded
 
     // Two milliseconds at 120 bpm are 1/250 of a beat on from 0; the host's figure differs
     // from that only beyond 32-bit precision.
-    const auto anchorsBefore = patch->beatTimeChanges.size();
+    const auto anchorsBefore = patch->getTransport().getBeatTimeChanges().size();
     const auto reported = 0.004 + 1.0e-12;
     patch->processBeatTimeEvent (now + 2.0, reported);
 
-    EXPECT_EQ (patch->beatTimeChanges.size(), anchorsBefore + 2);
-    EXPECT_EQ (patch->beatTimeChanges[anchorsBefore], reported);
-    EXPECT_EQ (patch->beatTimeChanges[anchorsBefore + 1], now + 2.0);
+    EXPECT_EQ (patch->getTransport().getBeatTimeChanges().size(), anchorsBefore + 2);
+    EXPECT_EQ (patch->getTransport().getBeatTimeChanges()[anchorsBefore], reported);
+    EXPECT_EQ (patch->getTransport().getBeatTimeChanges()[anchorsBefore + 1], now + 2.0);
     EXPECT_TRUE (log.empty());
 
     // A hundredth of a beat off is a jump the grid clocks must follow.
@@ -243,8 +241,8 @@ TEST_F (TransportHandOn, ATempoThatCannotBeUsedLeavesTheLastValidOne)
     patch->processTempoEvent (now + 1.0, 90.0);
     log.clear();
 
-    const auto anchorsBefore = patch->beatTimeChanges.size();
-    const auto barFrequency = patch->barFrequency;
+    const auto anchorsBefore = patch->getTransport().getBeatTimeChanges().size();
+    const auto barFrequency = patch->getTransport().getBarFrequency();
 
     for (const auto tempo : { 0.0, -30.0, std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() })
@@ -252,13 +250,13 @@ TEST_F (TransportHandOn, ATempoThatCannotBeUsedLeavesTheLastValidOne)
         SCOPED_TRACE (tempo);
         patch->processTempoEvent (now + 3.0, tempo);
 
-        EXPECT_EQ (patch->lastTempo, 90.0);
-        EXPECT_EQ (patch->getTempoAtTime (now + 3.0), 90.0);
-        EXPECT_EQ (patch->getTempoAtTime (now + 100.0), 90.0);
-        EXPECT_EQ (patch->barFrequency, barFrequency);
-        EXPECT_EQ (patch->beatTimeChanges.size(), anchorsBefore);
+        EXPECT_EQ (patch->getTransport().getLastTempo(), 90.0);
+        EXPECT_EQ (patch->getTransport().getTempoAtTime (now + 3.0), 90.0);
+        EXPECT_EQ (patch->getTransport().getTempoAtTime (now + 100.0), 90.0);
+        EXPECT_EQ (patch->getTransport().getBarFrequency(), barFrequency);
+        EXPECT_EQ (patch->getTransport().getBeatTimeChanges().size(), anchorsBefore);
         EXPECT_TRUE (log.empty());
     }
 
-    EXPECT_TRUE (std::isfinite (patch->barFrequency));
+    EXPECT_TRUE (std::isfinite (patch->getTransport().getBarFrequency()));
 }

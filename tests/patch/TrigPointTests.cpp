@@ -1,4 +1,4 @@
-#include "StartedPatch.h"
+#include "PatchFixture.h"
 
 #include <cmath>
 
@@ -6,9 +6,6 @@ using namespace Tessera;
 
 namespace
 {
-    constexpr ParameterIndex spreadIndex = 4;
-    constexpr ParameterIndex skewIndex = 6;
-    constexpr ParameterIndex invertSkewIndex = 8;
 
     const MessageTag leftTrigPoints = computeMessageTag ("Left Trig Points");
     const MessageTag rightTrigPoints = computeMessageTag ("Right Trig Points");
@@ -69,9 +66,9 @@ TEST_F (TrigPoints, SpreadAndSkewPlaceTheEightPointsOfEachSide)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        set (spreadIndex, c.spread);
-        set (skewIndex, c.skew);
-        set (invertSkewIndex, 0.0);
+        set (PatchParameter::spread, c.spread);
+        set (PatchParameter::skew, c.skew);
+        set (PatchParameter::invertSkew, 0.0);
         recorder.delivered.clear();
         refresh();
 
@@ -96,17 +93,17 @@ TEST_F (TrigPoints, BothListsLeaveOnTheirOutportsAndStayForTheCrossings)
         EXPECT_EQ (sent[0].time, engine.getCurrentTime());
     }
 
-    EXPECT_EQ (valuesOf (patch->leftTrigPositions), lastSent (leftTrigPoints));
-    EXPECT_EQ (valuesOf (patch->rightTrigPositions), lastSent (rightTrigPoints));
-    EXPECT_EQ (valuesOf (patch->leftTrigPoints), lastSent (leftTrigPoints));
-    EXPECT_EQ (valuesOf (patch->rightTrigPoints), lastSent (rightTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getLeftTrigPositions()), lastSent (leftTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getRightTrigPositions()), lastSent (rightTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getLeftTrigPoints()), lastSent (leftTrigPoints));
+    EXPECT_EQ (valuesOf (patch->getTrigPoints().getRightTrigPoints()), lastSent (rightTrigPoints));
 }
 
 TEST_F (TrigPoints, InvertSkewMirrorsTheLeftSideOnly)
 {
-    set (spreadIndex, 1.0);
-    set (skewIndex, 0.5);
-    set (invertSkewIndex, 1.0);
+    set (PatchParameter::spread, 1.0);
+    set (PatchParameter::skew, 0.5);
+    set (PatchParameter::invertSkew, 1.0);
     refresh();
 
     const auto left = lastSent (leftTrigPoints);
@@ -122,7 +119,7 @@ TEST_F (TrigPoints, InvertSkewMirrorsTheLeftSideOnly)
         EXPECT_NEAR (left[g], 1.0 - right[7 - g], 1e-12) << g;
     }
 
-    set (invertSkewIndex, 0.0);
+    set (PatchParameter::invertSkew, 0.0);
     refresh();
     EXPECT_EQ (lastSent (leftTrigPoints), lastSent (rightTrigPoints));
 }
@@ -143,7 +140,7 @@ TEST (KestrivelPatchTrigPoints, CountsBelowTwoGiveOnePointOrNone)
     {
         SCOPED_TRACE (testing::Message() << "count " << c.count << " skew " << c.skew);
         list points;
-        KestrivelPatch::computeTrigPointPositions (c.count, c.margin, c.skew, points);
+        TrigPointLists::computeTrigPointPositions (c.count, c.margin, c.skew, points);
         expectValuesNear (std::vector<double> (points.begin(), points.end()), c.points);
     }
 }
@@ -169,12 +166,12 @@ TEST_F (TrigPoints, BangsThatRecomputeTheLists)
         EXPECT_EQ (messagesTagged (rightTrigPoints).size(), c.sends ? 1u : 0u);
     }
 
-    EXPECT_EQ (patch->trigPointCount, 8.0);
+    EXPECT_EQ (patch->getTrigPoints().getCount(), 8.0);
 }
 
 TEST_F (StartedPatch, ASpreadSetBeforeStartUpStillEndsWithEightPointsPerSide)
 {
-    patch->setParameterValue (spreadIndex, 0.0, engine.getCurrentTime());
+    patch->setParameterValue (PatchParameter::spread, 0.0, engine.getCurrentTime());
     recorder.delivered.clear();
 
     start (64);
@@ -199,6 +196,6 @@ TEST_F (StartedPatch, ASpreadSetBeforeStartUpStillEndsWithEightPointsPerSide)
 
     expectValuesNear (firstLeft, evenlySpread (0.25));
     expectValuesNear (firstRight, evenlySpread (0.25));
-    EXPECT_EQ (patch->leftTrigPositions.size(), 8u);
-    EXPECT_EQ (patch->rightTrigPositions.size(), 8u);
+    EXPECT_EQ (patch->getTrigPoints().getLeftTrigPositions().size(), 8u);
+    EXPECT_EQ (patch->getTrigPoints().getRightTrigPositions().size(), 8u);
 }

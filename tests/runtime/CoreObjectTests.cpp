@@ -1,6 +1,7 @@
 #include "TesseraCoreObject.h"
 
 #include "AllocationCounter.h"
+#include "ProbePatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -328,4 +329,126 @@ TEST (CoreObjectThreads, HostReadsItsOwnValuesWhileBlocksRun)
     audio.join();
 
     EXPECT_EQ (mismatches, 0);
+}
+
+//==============================================================================
+namespace
+{
+    /** A core object prepared for 64-frame blocks of one input and two outputs, with host
+        buffers long and wide enough for any case below. */
+    struct PreparedCore
+    {
+        static constexpr size_t hostFrames = 512;
+
+        PreparedCore()
+        {
+            auto made = std::make_unique<PassThroughPatcher>();
+            patcher = made.get();
+            core.getEngine().setPatcher (std::move (made));
+            core.prepareToProcess (48000.0, maxFrames, 1, 2);
+
+            for (size_t channel = 0; channel < inputs.size(); ++channel)
+                for (size_t i = 0; i < hostFrames; ++i)
+                    inputs[channel][i] = static_cast<float> (channel + 1) * static_cast<float> (i + 1) / 1024.0f;
+        }
+
+        void run (size_t frames, size_t numInputs, size_t numOutputs)
+        {
+            const float* inputChannels[] = { inputs[0].data(), inputs[1].data() };
+            float* outputChannels[] = { outputs[0].data(), outputs[1].data(), outputs[2].data() };
+
+            for (auto& channel : outputs)
+                channel.fill (9.0f);
+
+            core.process (inputChannels, numInputs, outputChannels, numOutputs, frames, nullptr, nullptr);
+        }
+
+        EventHandler handler;
+        CoreObject core { &handler };
+        PassThroughPatcher* patcher = nullptr;
+        std::array<std::array<float, hostFrames>, 2> inputs {};
+        std::array<std::array<float, hostFrames>, 3> outputs {};
+    };
+}
+
+TEST (CoreObject, APreparedCoreAllocatesNothingFromItsFirstBlockOnWhateverTheBlock)
+{
+    struct Case
+    {
+        const char* name;
+        size_t frames;
+        size_t numInputs;
+        size_t numOutputs;
+    };
+
+    const Case cases[] = {
+        { "the prepared block",                           64,  1, 2 },
+        { "a shorter block",                              17,  1, 2 },
+        { "a block longer than prepared runs in pieces",  500, 1, 2 },
+        { "an empty block",                               0,   1, 2 },
+        { "an output beyond the prepared ones is silent", 64,  1, 3 },
+        { "an input beyond the prepared ones is left out", 100, 2, 2 },
+        { "no input at all",                              64,  0, 2 },
+    };
+
+    PreparedCore test;
+    test.patcher->constant = 0.25;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        AllocationCounter::Scope scope;
+        test.run (c.frames, c.numInputs, c.numOutputs);
+        EXPECT_EQ (scope.getCount(), 0u);
+
+        EXPECT_EQ (test.patcher->seenInputs, std::min<size_t> (c.numInputs, 1));
+        EXPECT_LE (test.patcher->seenFrames, maxFrames);
+
+        for (size_t i = 0; i < c.frames; ++i)
+        {
+            ASSERT_EQ (test.outputs[0][i], c.numInputs > 0 ? test.inputs[0][i] : 0.0f) << "sample " << i;
+            ASSERT_EQ (test.outputs[1][i], 0.25f) << "sample " << i;
+
+            if (c.numOutputs > 2)
+            {
+                ASSERT_EQ (test.outputs[2][i], 0.0f) << "sample " << i;
+            }
+        }
+
+        // Nothing is written past the block.
+        EXPECT_EQ (test.outputs[0][c.frames], 9.0f);
+    }
+}
+
+TEST (CoreObject, MidiOfALongBlockReachesThePieceThatHoldsItsTime)
+{
+    EventHandler handler;
+    CoreObject core (&handler);
+    auto made = std::make_unique<ProbePatcher>();
+    auto* probe = made.get();
+    core.getEngine().setPatcher (std::move (made));
+    core.prepareToProcess (48000.0, 32, 0, 2);
+
+    MidiEventList input;
+
+    for (const auto sample : { 0, 40, 99 })
+    {
+        MidiEvent midi;
+        midi.time = sample * 1000.0 / 48000.0;
+        midi.length = 3;
+        midi.data = { 0x90, 60, 100 };
+        input.push_back (midi);
+    }
+
+    std::array<std::array<float, 100>, 2> outputs {};
+    float* outputChannels[] = { outputs[0].data(), outputs[1].data() };
+    int blocks = 0;
+    probe->onProcess = [&] (ProbePatcher&) { ++blocks; };
+
+    core.process (nullptr, 0, outputChannels, 2, 100, &input, nullptr);
+
+    EXPECT_EQ (blocks, 4);
+    EXPECT_EQ (probe->midiOffsets, (std::vector<long long> { 0, 8, 3 }));
+    EXPECT_NEAR (core.getEngine().getCurrentTime(), 100 * 1000.0 / 48000.0, 1e-9);
 }

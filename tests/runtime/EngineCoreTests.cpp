@@ -1,6 +1,8 @@
+#include "AllocationCounter.h"
 #include "ProbePatcher.h"
 #include "RecordingInterface.h"
 #include "TesseraEngine.h"
+#include "TesseraPatcherState.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,23 @@ TEST_F (EngineFixture, DispatchRules)
               p.onClock = [&e] (ProbePatcher&, ClockId id, MillisecondTime) { if (id == 1) e.scheduleEvent (clockAt (5, 0.3)); };
           },
           { clockLog (1, 0.5), clockLog (5, 0.3), clockLog (2, 0.6) } },
+
+        { "earlier events scheduled during dispatch run next in time order, each once",
+          [] (Engine& e, ProbePatcher& p)
+          {
+              e.scheduleEvent (clockAt (1, 0.5));
+              e.scheduleEvent (clockAt (2, 0.6));
+              p.onClock = [&e] (ProbePatcher&, ClockId id, MillisecondTime)
+              {
+                  if (id == 1)
+                  {
+                      e.scheduleEvent (clockAt (5, 0.3));
+                      e.scheduleEvent (clockAt (6, 0.2));
+                      e.scheduleEvent (clockAt (7, 0.5));
+                  }
+              };
+          },
+          { clockLog (1, 0.5), clockLog (6, 0.2), clockLog (5, 0.3), clockLog (7, 0.5), clockLog (2, 0.6) } },
 
         { "a flush without execution drops the clock",
           [] (Engine& e, ProbePatcher& p)
@@ -557,4 +576,135 @@ TEST (EngineTargets, UpdateAndRemoveActOnPendingEventsOnce)
     EXPECT_TRUE (oldTarget.log.empty());
     EXPECT_TRUE (doomed.log.empty());
     EXPECT_EQ (newTarget.log, std::vector<std::string> { ProbePatcher::entry ("parameter", 1, now + 0.1) });
+}
+
+TEST (EngineTargets, UpdateAndRemoveDuringDispatchReachTheRestOfThePassAndLaterBlocksOnce)
+{
+    Engine engine;
+    auto owned = std::make_unique<ProbePatcher>();
+    auto* installed = owned.get();
+    engine.setPatcher (std::move (owned));
+    engine.prepareToProcess (48000.0, 32, false);
+
+    ProbePatcher oldTarget, newTarget, doomed;
+
+    // Clock 1 runs first and re-addresses or drops what is still pending: events due in the same
+    // block and events of a later block alike.
+    engine.scheduleEvent (clockAt (1, 0.1));
+    engine.scheduleEvent (clockAt (2, 0.2, &oldTarget));
+    engine.scheduleEvent (clockAt (3, 0.3, &doomed));
+    engine.scheduleEvent (clockAt (4, 5.0, &oldTarget));
+    engine.scheduleEvent (clockAt (5, 5.0, &doomed));
+
+    installed->onClock = [&] (ProbePatcher&, ClockId id, MillisecondTime)
+    {
+        if (id != 1)
+            return;
+
+        engine.updateEventTarget (&oldTarget, &newTarget);
+        engine.removeEventsForTarget (&doomed);
+    };
+
+    std::array<SampleValue, 32> left {}, right {};
+    std::array<SampleValue*, 2> pointers { left.data(), right.data() };
+
+    for (int block = 0; block < 12; ++block)
+        engine.processBlock (nullptr, 0, pointers.data(), 2, 32, nullptr, nullptr);
+
+    EXPECT_EQ (installed->log, std::vector<std::string> { clockLog (1, 0.1) });
+    EXPECT_TRUE (oldTarget.log.empty());
+    EXPECT_TRUE (doomed.log.empty());
+    EXPECT_EQ (newTarget.log, (std::vector<std::string> { clockLog (2, 0.2), clockLog (4, 5.0) }));
+    EXPECT_EQ (engine.getNumScheduledEvents(), 0u);
+}
+
+TEST_F (EngineFixture, ManyPendingEventsAreScheduledAndDispatchedWithoutAllocating)
+{
+    /** Counts its clocks and does nothing else, so that only the engine could allocate. */
+    struct CountingTarget final : EventTarget
+    {
+        void processMidiEvent (MillisecondTime, int, const uint8_t*, size_t) override {}
+        void processClockEvent (MillisecondTime, ClockId, bool, ParameterValue) override  { ++clocks; }
+
+        uint64_t clocks = 0;
+    };
+
+    CountingTarget target;
+    runBlock();
+
+    // Up to three batches are pending at once: the one of the block before, and two new ones.
+    constexpr int batch = 300;
+    ASSERT_LE (3u * batch, Engine::preparedEventCapacity);
+
+    AllocationCounter::Scope scope;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        const auto now = engine.getCurrentTime();
+
+        // One batch due in the coming block, one in the block after, each inserted in reverse.
+        for (int i = batch; --i >= 0;)
+        {
+            engine.scheduleEvent (clockAt (i, now + blockMs * i / batch, &target));
+            engine.scheduleEvent (clockAt (i, now + blockMs * (1.0 + (i + 0.5) / batch), &target));
+        }
+
+        runBlock();
+    }
+
+    EXPECT_EQ (scope.getCount(), 0u);
+    EXPECT_EQ (target.clocks, 20u * 2 * batch - batch);
+}
+
+//==============================================================================
+namespace
+{
+    /** A probe patcher that counts the presets it is given. */
+    class PresetProbe final : public ProbePatcher
+    {
+    public:
+        void setPreset (MillisecondTime, PatcherStateInterface&) override  { ++presetsApplied; }
+
+        int presetsApplied = 0;
+    };
+}
+
+TEST (EnginePresets, ARefusedPresetStaysWithItsCaller)
+{
+    Engine engine;
+    RecordingInterface recorder;
+    engine.getRegisteredInterfaces().push_back (&recorder);
+    engine.setPatcher (std::make_unique<ProbePatcher>());
+
+    auto preset = std::make_unique<PatcherState>();
+    preset->add ("value", 0.5);
+    auto refused = true;
+
+    // While a patcher is being installed the engine takes no preset.
+    auto next = std::make_unique<PresetProbe>();
+    auto* incoming = next.get();
+    next->onInitialize = [&] (ProbePatcher&) { refused = ! engine.setPreset (std::move (preset)); };
+    ASSERT_TRUE (engine.setPatcher (std::move (next)));
+
+    EXPECT_TRUE (refused);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->getDouble ("value"), 0.5);
+    EXPECT_EQ (incoming->presetsApplied, 0);
+    EXPECT_TRUE (recorder.deliveredOfKind<PresetEvent>().empty());
+
+    EXPECT_TRUE (engine.setPreset (std::move (preset)));
+    EXPECT_EQ (preset, nullptr);
+    EXPECT_EQ (incoming->presetsApplied, 1);
+
+    std::vector<int32_t> types;
+
+    for (const auto& event : recorder.deliveredOfKind<PresetEvent>())
+        types.push_back (event.type);
+
+    EXPECT_EQ (types, (std::vector<int32_t> { PresetEvent::SettingBegin, PresetEvent::SettingEnd }));
+
+    std::unique_ptr<PatcherState> none;
+    EXPECT_FALSE (engine.setPreset (std::move (none)));
+
+    engine.getRegisteredInterfaces().clear();
 }

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -728,4 +731,266 @@ TEST (ParameterInterfaceLifetime, HandleDestroyedAfterTheEngineLeavesItAlone)
         EXPECT_EQ (survivor->getParameterValue (level), c.joined ? 0.5 : 0.0);
         survivor.reset();
     }
+}
+
+//==============================================================================
+namespace
+{
+    /** A patcher that does, in each of its blocks, whatever a test hands it: setting its one
+        parameter itself, sending messages and lists. */
+    class EmittingPatcher : public PatcherInterfaceImpl
+    {
+    public:
+        ParameterIndex getNumParameters() const override                       { return 1; }
+        const char* getParameterName (ParameterIndex) const override          { return "count"; }
+        const char* getParameterId (ParameterIndex) const override            { return "count"; }
+        ParameterValue getParameterValue (ParameterIndex index) override      { return index == 0 ? value : 0.0; }
+        ParameterValue constrainParameterValue (ParameterIndex, ParameterValue v) const override  { return v; }
+
+        void prepareToProcess (double newSampleRate, size_t newMaxBlockSize, bool) override
+        {
+            preparedSampleRate = newSampleRate;
+            preparedBlockSize = newMaxBlockSize;
+        }
+
+        double getSampleRate() const override    { return preparedSampleRate; }
+        size_t getMaxBlockSize() const override  { return preparedBlockSize; }
+
+        void process (const SampleValue* const*, size_t, SampleValue* const*, size_t, size_t) override
+        {
+            if (onBlock)
+                onBlock (*this, *getEngine());
+        }
+
+        void set (double newValue)
+        {
+            value = newValue;
+            getEngine()->notifyParameterValueChanged (0, value, false);
+        }
+
+        std::function<void (EmittingPatcher&, EngineInterface&)> onBlock;
+        double value = 0.0;
+
+    private:
+        double preparedSampleRate = 0.0;
+        size_t preparedBlockSize = 0;
+    };
+
+    /** Keeps the messages and parameter changes it is handed. */
+    class MessageRecorder : public EventHandler
+    {
+    public:
+        void handleParameterEvent (const ParameterEvent& event) override  { changes.push_back (event.value); }
+        void handleMessageEvent (const MessageEvent& event) override      { messages.push_back (event); }
+
+        std::vector<double> numbersTagged (MessageTag tag) const
+        {
+            std::vector<double> found;
+
+            for (const auto& m : messages)
+                if (m.tag == tag && m.type == MessageEvent::Number)
+                    found.push_back (m.number);
+
+            return found;
+        }
+
+        std::vector<std::vector<double>> listsTagged (MessageTag tag) const
+        {
+            std::vector<std::vector<double>> found;
+
+            for (const auto& m : messages)
+                if (m.tag == tag && m.type == MessageEvent::List)
+                    found.emplace_back (m.list->begin(), m.list->end());
+
+            return found;
+        }
+
+        std::vector<double> changes;
+        std::vector<MessageEvent> messages;
+    };
+
+    /** An engine running an EmittingPatcher at 48 kHz in 32-sample blocks. */
+    struct EmittingEngine
+    {
+        EmittingEngine()
+        {
+            auto made = std::make_unique<EmittingPatcher>();
+            patcher = made.get();
+            engine.setPatcher (std::move (made));
+            engine.prepareToProcess (sampleRate, blockSize, false);
+        }
+
+        void runBlocks (int count)
+        {
+            for (int i = 0; i < count; ++i)
+                engine.process (nullptr, 0, nullptr, 0, blockSize, nullptr, nullptr);
+        }
+
+        Engine engine;
+        EmittingPatcher* patcher = nullptr;
+    };
+
+    list listOf (std::initializer_list<double> values)
+    {
+        list made;
+
+        for (const auto v : values)
+            made.push (v);
+
+        return made;
+    }
+
+    template <typename T>
+    bool strictlyIncreasing (const std::vector<T>& values)
+    {
+        return std::adjacent_find (values.begin(), values.end(), [] (T a, T b) { return ! (a < b); }) == values.end();
+    }
+}
+
+TEST (ParameterInterfaceThreads, BlocksOnAlternatingThreadsHandOverInTheOrderSent)
+{
+    constexpr int numBlocks = 4000;
+    constexpr MessageTag counterTag = 1;
+
+    EmittingEngine test;
+    MessageRecorder handler;
+    auto shared = test.engine.createParameterInterface (ParameterEventInterface::MultiProducer, &handler);
+
+    int sent = 0;
+    test.patcher->onBlock = [&] (EmittingPatcher& patcher, EngineInterface& engine)
+    {
+        if (sent == numBlocks)
+            return;
+
+        ++sent;
+        patcher.set (sent);
+        engine.sendNumberMessage (counterTag, 0, sent, engine.getCurrentTime());
+    };
+
+    // Two audio threads take turns block by block, as hosts with a pool of audio threads do.
+    std::mutex turnLock;
+    std::condition_variable turnTaken;
+    int blocksRun = 0;
+
+    auto audio = [&] (int parity)
+    {
+        for (;;)
+        {
+            std::unique_lock<std::mutex> lock (turnLock);
+            turnTaken.wait (lock, [&] { return blocksRun >= numBlocks || blocksRun % 2 == parity; });
+
+            if (blocksRun >= numBlocks)
+                return;
+
+            lock.unlock();
+            test.runBlocks (1);
+            lock.lock();
+
+            ++blocksRun;
+            turnTaken.notify_all();
+        }
+    };
+
+    std::atomic<bool> audioDone { false };
+
+    std::thread drain ([&]
+    {
+        while (! audioDone.load())
+        {
+            shared->drainEvents();
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread even (audio, 0);
+    std::thread odd (audio, 1);
+    even.join();
+    odd.join();
+
+    // Let the last change be swept out.
+    test.runBlocks (2 * blocksPerPush);
+    audioDone.store (true);
+    drain.join();
+    shared->drainEvents();
+
+    const auto numbers = handler.numbersTagged (counterTag);
+    EXPECT_EQ (numbers.size(), size_t (numBlocks));
+    EXPECT_TRUE (strictlyIncreasing (numbers));
+    EXPECT_TRUE (strictlyIncreasing (handler.changes));
+    EXPECT_EQ (test.patcher->value, double (numBlocks));
+    EXPECT_EQ (shared->getParameterValue (0), double (numBlocks));
+    EXPECT_EQ (shared->getOutgoingEventCounts().droppedEvents, 0u);
+}
+
+TEST (ParameterInterfaceMessages, ListsReachALaggingHandlerInTheirNewestFormAndHitsMergeByIndex)
+{
+    constexpr MessageTag stateTag = 7;
+    constexpr MessageTag hitTag = 9;
+
+    EmittingEngine test;
+    test.engine.setListMessagePolicy (hitTag, ListMessagePolicy::mergeIndices);
+
+    MessageRecorder handler;
+    auto shared = test.engine.createParameterInterface (ParameterEventInterface::MultiProducer, &handler);
+
+    int block = 0;
+    test.patcher->onBlock = [&] (EmittingPatcher&, EngineInterface& engine)
+    {
+        const auto n = static_cast<double> (block++);
+        engine.sendListMessage (stateTag, 1, listOf ({ n, n }), engine.getCurrentTime());
+        engine.sendListMessage (stateTag, 2, listOf ({ n }), engine.getCurrentTime());
+        engine.sendListMessage (hitTag, 0, listOf ({ double (block % 4), n }), engine.getCurrentTime());
+    };
+
+    test.runBlocks (100);
+    shared->drainEvents();
+
+    EXPECT_EQ (handler.listsTagged (stateTag), (std::vector<std::vector<double>> { { 99, 99 }, { 99 } }));
+    EXPECT_EQ (handler.listsTagged (hitTag), (std::vector<std::vector<double>> { { 1, 96 }, { 2, 97 }, { 3, 98 }, { 0, 99 } }));
+
+    const auto counts = shared->getOutgoingEventCounts();
+    EXPECT_EQ (counts.replacedLists, 2u * 99u);
+    EXPECT_EQ (counts.mergedLists, 96u);
+    EXPECT_EQ (counts.droppedEvents, 0u);
+
+    // A handler that keeps up gets every list at its own place again.
+    handler.messages.clear();
+    test.runBlocks (1);
+    shared->drainEvents();
+
+    ASSERT_EQ (handler.messages.size(), 3u);
+    EXPECT_EQ (handler.messages[0].objectId, 1u);
+    EXPECT_EQ (handler.messages[1].objectId, 2u);
+    EXPECT_EQ (handler.messages[2].tag, hitTag);
+}
+
+TEST (ParameterInterfacePush, AChangeThatFindsTheQueueFullWaitsForRoomInsteadOfBeingLost)
+{
+    EmittingEngine test;
+    MessageRecorder handler;
+    auto shared = test.engine.createParameterInterface (ParameterEventInterface::MultiProducer, &handler);
+
+    // A patch that reports far more than a lagging handler can be kept for.
+    bool flooding = true;
+    test.patcher->onBlock = [&] (EmittingPatcher& patcher, EngineInterface& engine)
+    {
+        patcher.set (patcher.value + 1.0);
+
+        for (int i = 0; flooding && i < 50; ++i)
+            engine.sendNumberMessage (1, 0, i, engine.getCurrentTime());
+    };
+
+    test.runBlocks (10 * blocksPerPush);
+    EXPECT_GT (shared->getOutgoingEventCounts().droppedEvents, 0u);
+
+    flooding = false;
+    shared->drainEvents();
+    test.runBlocks (1);
+    test.patcher->onBlock = nullptr;
+    test.runBlocks (2 * blocksPerPush);
+    shared->drainEvents();
+
+    ASSERT_FALSE (handler.changes.empty());
+    EXPECT_EQ (handler.changes.back(), test.patcher->value);
+    EXPECT_EQ (shared->getParameterValue (0), test.patcher->value);
 }

@@ -20,18 +20,31 @@ public:
     const Tessera::EventList& getPendingEvents() const noexcept  { return scheduledEvents; }
 };
 
-/** A real engine that installs the patch with a recording interface already registered, so a
-    test sees what initialisation itself reports and schedules, in order. */
-class StartedPatch : public ::testing::Test
+/** A real engine with the patch installed and a recording interface registered, so a test sees
+    every report, message and preset notice the patch makes. The interface is registered once
+    the patch is in place, or, recording from installation, before, so that a test also sees
+    what initialisation itself reports and schedules, in order. */
+class PatchFixture : public ::testing::Test
 {
 protected:
+    enum class Recording { afterInstallation, fromInstallation };
+
+    explicit PatchFixture (Recording recordingToUse = Recording::afterInstallation) noexcept
+        : recording (recordingToUse)
+    {
+    }
+
     void SetUp() override
     {
-        engine.getRegisteredInterfaces().push_back (&recorder);
+        if (recording == Recording::fromInstallation)
+            engine.getRegisteredInterfaces().push_back (&recorder);
 
         auto owned = std::make_unique<Tessera::KestrivelPatch>();
         patch = owned.get();
         engine.setPatcher (std::move (owned));
+
+        if (recording == Recording::afterInstallation)
+            engine.getRegisteredInterfaces().push_back (&recorder);
     }
 
     void TearDown() override
@@ -57,6 +70,17 @@ protected:
         runBlock (blockSize);
     }
 
+    int countPresetTouched() const
+    {
+        int count = 0;
+
+        for (const auto& event : recorder.deliveredOfKind<Tessera::PresetEvent>())
+            if (event.type == Tessera::PresetEvent::Touched)
+                ++count;
+
+        return count;
+    }
+
     /** Every message delivered so far under the given tag, in order. */
     std::vector<Tessera::MessageEvent> messagesTagged (Tessera::MessageTag tag) const
     {
@@ -67,6 +91,11 @@ protected:
                 found.push_back (message);
 
         return found;
+    }
+
+    Tessera::KestrivelPatch::SubpatcherFrame& subpatcher (int classNumber) const
+    {
+        return patch->getSubpatcher (static_cast<size_t> (classNumber - 514));
     }
 
     static std::vector<double> valuesOf (const Tessera::MessageEvent& message)
@@ -95,11 +124,24 @@ protected:
         return made;
     }
 
+    const Recording recording;
     RecordingInterface recorder;
     PendingEventsEngine engine;
     Tessera::KestrivelPatch* patch = nullptr;
     std::array<std::array<Tessera::SampleValue, 512>, 2> outputs {};
     std::array<Tessera::SampleValue*, 2> outputPointers { outputs[0].data(), outputs[1].data() };
+};
+
+/** The fixture as most tests use it: recording once the patch is installed. */
+class InstalledPatch : public PatchFixture
+{
+};
+
+/** The fixture recording from installation on. */
+class StartedPatch : public PatchFixture
+{
+protected:
+    StartedPatch() noexcept : PatchFixture (Recording::fromInstallation) {}
 };
 
 /** Expects two lists of numbers to agree entry by entry to within a tolerance. */

@@ -1,3 +1,5 @@
+#include "LoopRecorder.h"
+
 #include "KestrivelPatch.h"
 
 #include "TesseraEngineInterface.h"
@@ -7,12 +9,6 @@
 
 namespace Tessera
 {
-
-// The patch's fader looper, a chain of per-sample steps at the start of every block. While the
-// fader moves, and until the grace delay after its last move has run out, the smoothed fader is
-// written at the current loop position; otherwise the loop is only read. The loop position
-// follows the host's bars: a 16-bar cycle of 44100 positions, of which "Looper Bars" uses the
-// first 8, 4, 2, 1 or half a bar.
 
 namespace
 {
@@ -46,36 +42,118 @@ namespace
 }
 
 //==============================================================================
-void KestrivelPatch::smoothFaderTarget (size_t frames)
+void LoopRecorder::setLooperBars (double bars)
 {
-    const auto slide = std::max (1.0, std::abs (faderSlideTimeMs * sampleRate * 0.001));
+    loopLength = std::pow (2.0, 4.0 - bars) * 0.03125;
+}
+
+void LoopRecorder::clearLoop (double v)
+{
+    // Both choices clear, so every change does, even to the value the parameter already had.
+    if (v != 0.0 && v != 1.0)
+        return;
+
+    if (auto* view = looperClearView.get())
+    {
+        const auto channels = view->cachedChannels;
+        const auto frames = view->cachedSize;
+        auto* samples = view->cachedData;
+
+        // -1 lies outside the fader's range, so a cleared loop plays back as no movement at all.
+        if (channels != 0 && frames > 0 && samples != nullptr)
+            std::fill (samples, samples + frames * channels, -1.0);
+    }
+
+    patch.getDataRef (0)->touched = true;
+}
+
+//==============================================================================
+void LoopRecorder::bindViews (DataRef& looper)
+{
+    // Only the first view finds the looper untyped and makes it 64-bit audio with no channels.
+    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
+        *view = Float64View (new Float64Buffer (&looper));
+}
+
+void LoopRecorder::releaseViews() noexcept
+{
+    looperClearView.reset();
+    looperReadView.reset();
+    looperSetupView.reset();
+    looperWriteView.reset();
+}
+
+void LoopRecorder::allocateBuffer (DataRef& looper, uint64_t bytes, double sampleRate)
+{
+    looper.requestedSizeInBytes = std::max<uint64_t> (looper.requestedSizeInBytes, bytes);
+    looperSetupView->requestedChannels = 1;
+    looper.dataType.samplerate = sampleRate;
+    looperSetupView->updateCachedSize();
+
+    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
+        (*view)->allocateIfNeeded();
+}
+
+const Float64Buffer* LoopRecorder::getView (int which) const noexcept
+{
+    switch (which)
+    {
+        case 0:  return looperWriteView.get();
+        case 1:  return looperSetupView.get();
+        case 2:  return looperReadView.get();
+        case 3:  return looperClearView.get();
+        default: return nullptr;
+    }
+}
+
+void LoopRecorder::resetCycle() noexcept
+{
+    cyclePhase = 0.0;
+    cycleInputMemory = 0.0;
+    cycleStepFactor = 1.0;
+    cycleRateMarker = 1.0;
+    looperCycleSetUpDone = true;
+}
+
+//==============================================================================
+void LoopRecorder::smoothFaderTarget (size_t frames)
+{
+    auto* smoothed = signals[smoothedFaderSignal];
+    auto* recordFlag = signals[recordFlagSignal];
+
+    const auto slide = std::max (1.0, std::abs (faderSlideTimeMs * patch.getSampleRate() * 0.001));
     auto y = faderSmoothValue;
 
     for (size_t i = 0; i < frames; ++i)
     {
         y += (faderSmoothTarget - y) / slide;
-        smoothedFaderSignal[i] = y;
+        smoothed[i] = y;
     }
 
     faderSmoothValue = y;
 
     // Taken once per block: a change by any of the block's events holds for all its samples,
     // wherever in the block the event fell.
-    looperRecordFlag = looperGateLevel;
+    looperRecordFlag = patch.getFaderRoad().getLooperGateLevel();
 
     // Its scope shows half the flag.
-    std::fill (recordFlagSignal, recordFlagSignal + frames, looperRecordFlag * 0.5);
+    std::fill (recordFlag, recordFlag + frames, looperRecordFlag * 0.5);
 }
 
-void KestrivelPatch::recordAndReadLoop (size_t frames)
+void LoopRecorder::recordAndReadLoop (size_t frames)
 {
-    // Until the read step, looperReadSignal carries each sample's loop position.
-    auto* positions = looperReadSignal;
+    const auto& transport = patch.getTransport();
+    const auto sampleRate = patch.getSampleRate();
+    const auto* smoothed = signals[smoothedFaderSignal];
+    const auto* transportStateSignal = transport.getTransportStateSignal();
+
+    // Until the read step, the read-out signal carries each sample's loop position.
+    auto* positions = signals[looperReadSignal];
 
     // The bar phase, locked to the beat position at the start of the block and counted on by
     // samples within it. P is the bar's length in beats: 4 at any steady tempo.
-    const auto tempo = frames > 0 ? tempoSignal[0] : lastTempo;
-    const auto divisor = barFrequency * 480.0;
+    const auto tempo = frames > 0 ? transport.getTempoSignal()[0] : transport.getLastTempo();
+    const auto divisor = transport.getBarFrequency() * 480.0;
     const auto barBeats = divisor != 0.0 ? tempo * 8.0 / divisor : 0.0;
 
     auto phase = 0.0;
@@ -89,7 +167,7 @@ void KestrivelPatch::recordAndReadLoop (size_t frames)
 
     if (following)
     {
-        phase = std::fmod (getBeatTimeAtTime (eventTime), barBeats);
+        phase = std::fmod (transport.getBeatTimeAtTime (patch.getEventTime()), barBeats);
         countdown = roundHalfAwayFromZero ((barBeats - phase) * 60.0 * sampleRate / tempo);
         period = roundHalfAwayFromZero (60.0 * barBeats * sampleRate / tempo);
         increment = tempo / 60.0 / sampleRate;
@@ -164,7 +242,7 @@ void KestrivelPatch::recordAndReadLoop (size_t frames)
                 continue;
 
             auto& stored = data[static_cast<uint64_t> (p) * writer->cachedChannels];
-            auto v = smoothedFaderSignal[i];
+            auto v = smoothed[i];
 
             if (k != 0.0)
                 v = v + k * (stored - v);
@@ -188,8 +266,11 @@ void KestrivelPatch::recordAndReadLoop (size_t frames)
     }
 }
 
-void KestrivelPatch::sampleLoopReadOut (size_t frames)
+void LoopRecorder::sampleLoopReadOut (size_t frames)
 {
+    const auto sampleRate = patch.getSampleRate();
+    const auto eventTime = patch.getEventTime();
+    const auto* readOut = signals[looperReadSignal];
     const auto step = looperSampleIntervalMs * sampleRate * 0.001;
     const auto nextBlockTime = eventTime + static_cast<double> (frames) * 1000.0 / sampleRate;
 
@@ -200,22 +281,13 @@ void KestrivelPatch::sampleLoopReadOut (size_t frames)
         {
             if (static_cast<double> (looperCaptureCounter) + static_cast<double> (i) >= nextLooperCapture)
             {
-                getEngine()->scheduleClockEventWithValue (this, looperSampleClock, nextBlockTime, looperReadSignal[i]);
+                patch.getEngine()->scheduleClockEventWithValue (&patch, looperSampleClock, nextBlockTime, readOut[i]);
                 nextLooperCapture += step;
             }
         }
     }
 
     looperCaptureCounter += static_cast<int64_t> (frames);
-}
-
-void KestrivelPatch::resetLooperCycle() noexcept
-{
-    cyclePhase = 0.0;
-    cycleInputMemory = 0.0;
-    cycleStepFactor = 1.0;
-    cycleRateMarker = 1.0;
-    looperCycleSetUpDone = true;
 }
 
 } // namespace Tessera
