@@ -196,6 +196,9 @@ namespace
                                                PerformanceCase { "MappedCcsIn100", 100, ControlRoad::mappedCcs },
                                                PerformanceCase { "MappedCcsIn512", 512, ControlRoad::mappedCcs },
                                                PerformanceCase { "AutomationIn32", 32, ControlRoad::hostAutomation },
-                                               PerformanceCase { "AutomationIn512", 512, ControlRoad::hostAutomation }),
+                                               PerformanceCase { "AutomationIn512", 512, ControlRoad::hostAutomation },
+                                               PerformanceCase { "AutomationIn1024", 1024, ControlRoad::hostAutomation },
+                                               PerformanceCase { "AutomationIn2048", 2048, ControlRoad::hostAutomation },
+                                               PerformanceCase { "AutomationIn4096", 4096, ControlRoad::hostAutomation }),
                               [] (const testing::TestParamInfo<PerformanceCase>& info) { return info.param.name; });
 } // namespace
