@@ -8,13 +8,26 @@ juce::Optional<HostPositionTracker::Position> HostPositionTracker::next (juce::A
 {
     auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<Position>();
 
-    if (! position.hasValue())
+    if (position.hasValue())
+        addBeatFromTime (*position);
+    else
         position = expected;
 
     if (position.hasValue())
         expected = advance (*position, numSamples, sampleRate);
 
     return position;
+}
+
+void HostPositionTracker::addBeatFromTime (Position& position) noexcept
+{
+    const auto bpm = position.getBpm();
+
+    if (position.getPpqPosition().hasValue() || ! bpm.hasValue() || ! std::isfinite (*bpm) || *bpm <= 0.0)
+        return;
+
+    if (const auto seconds = position.getTimeInSeconds(); seconds.hasValue() && std::isfinite (*seconds))
+        position.setPpqPosition (*seconds * *bpm / 60.0);
 }
 
 HostPositionTracker::Position HostPositionTracker::advance (const Position& position, int numSamples, double sampleRate) noexcept

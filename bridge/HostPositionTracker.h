@@ -6,7 +6,9 @@
     Reads the host's position once a block and fills the gaps that some hosts leave. An LV2 host
     may send its position only when the transport starts, stops, moves or changes tempo, and the
     block between such messages then comes without one: it gets the last position the host gave,
-    carried on by the blocks since at the host's tempo while the host plays.
+    carried on by the blocks since at the host's tempo while the host plays. And a position may
+    come without a beat (the plug-in framework reads an LV2 host's beat only from time:beat, which
+    not every host sends): its beat is then that of its time at its tempo.
 */
 class HostPositionTracker
 {
@@ -24,5 +26,7 @@ public:
     static Position advance (const Position& position, int numSamples, double sampleRate) noexcept;
 
 private:
+    static void addBeatFromTime (Position& position) noexcept;
+
     juce::Optional<Position> expected; // the last position, carried on to the next block
 };

@@ -142,7 +142,7 @@ Tessera::MillisecondTime TesseraAudioProcessor::getEngineTimeAhead (int numSampl
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> TesseraAudioProcessor::readHostPosition (int numSamples)
 {
-    return hostPosition.next (getPlayHead(), numSamples, 1000.0 / getEngineMsPerSample());
+    return hostPosition.next (getPlayHead(), numSamples, getEngineSampleRate());
 }
 
 void TesseraAudioProcessor::sendHostTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,

@@ -118,6 +118,9 @@ protected:
     */
     Tessera::MillisecondTime getEngineTimeAhead (int numSamples) noexcept;
 
+    /** The sample rate the engine's times are worked out at. */
+    double getEngineSampleRate() noexcept  { return 1000.0 / getEngineMsPerSample(); }
+
     /** Adds MIDI messages that the audio thread had no room for to the count the message thread
         reports. Audio thread.
     */

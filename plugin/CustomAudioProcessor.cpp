@@ -162,6 +162,11 @@ bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 // Everything a host block delivers takes effect at its first input sample: host parameter changes
 // are stamped with its engine time, and so is whatever changed in the host's transport.
+//
+// The host's position is the time at which the block's output is heard. A host that makes up for
+// the latency hands the plug-in its input that much ahead of that time (Ardour does so in both
+// formats), so the engine, which runs on input time, gets the position carried on by the latency:
+// a hit it sends on a grid line is then heard on that line.
 template <typename SampleType>
 void CustomAudioProcessor::processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
 {
@@ -176,7 +181,10 @@ void CustomAudioProcessor::processHostBlock (juce::AudioBuffer<SampleType>& buff
     playing.store (blockPlayHead.position.hasValue() && blockPlayHead.position->getIsPlaying());
 
     faderLooper.processBlock (numSamples, getSampleRate(), &blockPlayHead);
-    sendHostTransport (blockPlayHead.position, blockStart);
+
+    if (blockPlayHead.position.hasValue())
+        sendHostTransport (HostPositionTracker::advance (*blockPlayHead.position, chunkSize, getEngineSampleRate()), blockStart);
+
     adapter.processBlock (buffer, midi);
 
     countDroppedMidiMessages (adapter.takeNumDroppedMidiMessages());

@@ -148,9 +148,10 @@ namespace
     HostPosition at (std::optional<double> bpm,
                      std::optional<std::pair<int, int>> signature,
                      std::optional<double> ppq,
-                     bool playing)
+                     bool playing,
+                     std::optional<double> seconds = {})
     {
-        return { bpm, signature, ppq, playing };
+        return { bpm, signature, ppq, playing, seconds };
     }
 
     struct TransportCase
@@ -221,9 +222,16 @@ namespace
             TransportCase { "AStoppedPositionStaysWhereItIs",
                             { at (120.0, fourFour, 2.0, false), std::nullopt, std::nullopt },
                             { "0: tempo 120", "0: timesig 4/4", "0: beat 2" } },
-            TransportCase { "APositionWithoutABeatCarriesNoBeat",
+            TransportCase { "APositionWithoutABeatOrATimeCarriesNoBeat",
                             { at (120.0, {}, {}, true), std::nullopt },
                             { "0: tempo 120", "0: transport 1" } },
+            TransportCase { "APositionWithATimeButNoBeatGetsTheBeatOfItsTimeAtItsTempo",
+                            { at (120.0, {}, {}, true, 1.5), std::nullopt, at (90.0, {}, {}, true, 0.0), at (90.0, {}, {}, false, 10.0) },
+                            { "0: tempo 120", "0: beat 3", "0: transport 1", "1: beat 3.001333",
+                              "2: tempo 90", "2: beat 0", "3: beat 15", "3: transport 0" } },
+            TransportCase { "ABeatTheHostGivesOutranksItsTime",
+                            { at (120.0, {}, 7.0, false, 1.5) },
+                            { "0: tempo 120", "0: beat 7" } },
             TransportCase { "UnusableTemposNeverReachTheEngine",
                             { at (nan, {}, {}, false), at (0.0, {}, {}, false), at (-120.0, {}, {}, false),
                               at (infinity, {}, {}, false), at (-infinity, {}, {}, false) },

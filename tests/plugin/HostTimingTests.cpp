@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,8 +71,9 @@ namespace
 
     /**
         The plug-in made through the entry point, with the default kit loaded before its first
-        block, played in host blocks of a repeating pattern with the transport stopped. Before
-        each block, the host sets the parameter moves due at or before the block's first sample.
+        block, played in host blocks of a repeating pattern, with the transport stopped unless
+        the test says otherwise. Before each block, the host sets the parameter moves due at or
+        before the block's first sample.
     */
     class TimingHost
     {
@@ -125,6 +129,9 @@ namespace
                     parameter->setValueNotifyingHost (parameter->convertTo0to1 (nextMove->second.second));
                 }
 
+                if (transport)
+                    playHead.position = transport (start);
+
                 juce::AudioBuffer<float> buffer (blockData.getArrayOfWritePointers(), 2, length);
                 buffer.clear();
                 midi.clear();
@@ -152,6 +159,9 @@ namespace
         CustomAudioProcessor& getProcessor()  { return dynamic_cast<CustomAudioProcessor&> (*processor); }
 
         const double sampleRate;
+
+        /** What the play head says for the block starting at a sample; called for every block in order. */
+        std::function<std::optional<HostPosition> (juce::int64)> transport;
 
     private:
         const std::vector<int> lengths;
@@ -276,6 +286,153 @@ namespace
 
         for (const auto& [position, count] : expected)
             EXPECT_GT (count, 0) << "no note-on at " << position;
+    }
+
+    //==============================================================================
+    /** How a host tells its position: in every block or only when the transport changes (as
+        some LV2 hosts do), with its beat or with its time alone (the plug-in framework reads no
+        beat from an LV2 host that sends its bar and beat within the bar instead).
+    */
+    struct PositionStyle
+    {
+        const char* name;
+        bool everyBlock;
+        bool withBeat;
+    };
+
+    const PositionStyle positionStyles[] { { "a position with its beat every block", true, true },
+                                           { "a position with its beat at each change", false, true },
+                                           { "a position with its time alone every block", true, false },
+                                           { "a position with its time alone at each change", false, false } };
+
+    /**
+        The host's transport at 120 bpm in two rolls: the first from the start for three seconds,
+        a stop, a locate to 0 while stopped, and the second roll. Transport changes take effect at
+        the first block that starts at or after their time, as in a host.
+    */
+    class TwoRolls
+    {
+    public:
+        static constexpr double bpm = 120.0;
+        static constexpr double firstRollSeconds = 3.0;
+
+        TwoRolls (double sampleRateToUse, PositionStyle styleToUse)
+            : sampleRate (sampleRateToUse),
+              style (styleToUse)
+        {
+        }
+
+        std::optional<HostPosition> operator() (juce::int64 blockStart)
+        {
+            const auto seconds = (double) blockStart / sampleRate;
+            const auto wanted = seconds < firstRollSeconds ? Phase::firstRoll
+                              : seconds < firstRollSeconds + 0.3 ? Phase::stopped
+                              : seconds < firstRollSeconds + 0.6 ? Phase::located
+                                                                 : Phase::secondRoll;
+            const auto changed = wanted != phase || blockStart == 0;
+
+            if (changed && wanted == Phase::secondRoll)
+                secondRollStart = blockStart;
+
+            if (changed && wanted == Phase::stopped)
+                stoppedAt = blockStart;
+
+            phase = wanted;
+
+            if (! changed && ! style.everyBlock)
+                return std::nullopt;
+
+            const auto timelineSeconds = (double) getTimeline (blockStart) / sampleRate;
+            HostPosition position { bpm, std::pair { 4, 4 }, {}, phase == Phase::firstRoll || phase == Phase::secondRoll };
+
+            if (style.withBeat)
+                position.ppq = timelineSeconds * bpm / 60.0;
+            else
+                position.seconds = timelineSeconds;
+
+            return position;
+        }
+
+        /** Where on the host's timeline the sample lies; call it once the block holding it is played. */
+        juce::int64 getTimeline (juce::int64 sample) const
+        {
+            switch (phase)
+            {
+                case Phase::firstRoll:   return sample;
+                case Phase::stopped:     return stoppedAt;
+                case Phase::located:     return 0;
+                case Phase::secondRoll:  return sample - secondRollStart;
+            }
+
+            return 0;
+        }
+
+        juce::int64 getSecondRollStart() const  { return secondRollStart; }
+
+    private:
+        enum class Phase { firstRoll, stopped, located, secondRoll };
+
+        const double sampleRate;
+        const PositionStyle style;
+        Phase phase = Phase::firstRoll;
+        juce::int64 stoppedAt = 0, secondRollStart = -1;
+    };
+
+    // The quantiser holds each hit for the next 16th; the engine, which runs one chunk ahead of
+    // what the host hears, sends it where the grid line is heard. Each move lies 10 ms after a
+    // line, so that even the latest block that can deliver it ends well before the next one.
+    TEST_P (HostTimingTest, QuantisedHitsLeaveOnTheGridLinesOfTheHostsTimelineInBothRolls)
+    {
+        const auto sixteenth = GetParam().sampleRate * 60.0 / TwoRolls::bpm / 4.0;
+        const double moveSeconds[] = { 4 * 0.125 + 0.01, 10 * 0.125 + 0.01, 16 * 0.125 + 0.01, 21 * 0.125 + 0.01 };
+        const float moveValues[] = { 1.0f, 0.0f, 0.6f, 0.0f };
+        const auto secondRollFrom = at (TwoRolls::firstRollSeconds + 0.6, 0);
+
+        for (const auto& style : positionStyles)
+        {
+            SCOPED_TRACE (style.name);
+
+            TimingHost host (GetParam());
+            ASSERT_TRUE (host.waitForKit());
+
+            TwoRolls rolls (GetParam().sampleRate, style);
+            host.transport = std::ref (rolls);
+
+            TimingHost::Moves moves;
+
+            for (size_t i = 0; i < std::size (moveSeconds); ++i)
+            {
+                moves.emplace (at (moveSeconds[i], 0), std::pair { juce::String ("Fader"), moveValues[i] });
+                moves.emplace (secondRollFrom + at (moveSeconds[i], 0), std::pair { juce::String ("Fader"), moveValues[i] });
+            }
+
+            const auto output = host.play (secondRollFrom + at (TwoRolls::firstRollSeconds, 0), {}, moves);
+            const auto secondRollStart = rolls.getSecondRollStart();
+            ASSERT_GE (secondRollStart, secondRollFrom);
+
+            // A move delivered at timeline position t reaches the engine at the host's time
+            // t + 32; its hits leave on the first grid line after that.
+            std::vector<double> expectedLines;
+
+            for (const auto& move : moves)
+            {
+                const auto delivered = *std::lower_bound (output.blockStarts.begin(), output.blockStarts.end(), move.first);
+                const auto rollStart = delivered >= secondRollStart ? secondRollStart : 0;
+                const auto line = std::floor ((double) (delivered - rollStart + latency) / sixteenth) + 1.0;
+                expectedLines.push_back ((double) rollStart + line * sixteenth);
+            }
+
+            const auto isNear = [] (double line, juce::int64 position) { return std::abs ((double) position - line) <= 0.5; };
+            const auto noteOns = output.getNoteOnPositions();
+
+            for (const auto position : noteOns)
+                EXPECT_TRUE (std::any_of (expectedLines.begin(), expectedLines.end(), [&] (double line) { return isNear (line, position); }))
+                    << "a hit at " << position << " lies on no expected grid line";
+
+            for (const auto line : expectedLines)
+                EXPECT_TRUE (std::any_of (noteOns.begin(), noteOns.end(), [&] (juce::int64 position) { return isNear (line, position); }))
+                    << "no hit on the grid line at " << line;
+        }
     }
 
     const std::vector<BlockPattern> blockPatterns {
