@@ -295,6 +295,25 @@ namespace
         EXPECT_EQ (logger.getLines().size(), 1);
     }
 
+    // The room is taken when the processor is prepared, for the longest block it is prepared for.
+    TEST_F (MidiRoomTest, GrowsWithTheBlocksItIsPreparedFor)
+    {
+        CapturingLogger logger;
+        processor.prepareToPlay (sampleRate, 4 * blockSize);
+
+        juce::MidiBuffer midi;
+        midi.ensureSize (16384);
+
+        for (int i = 0; i < room + 10; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) (1 + i / 128)), i % blockSize);
+
+        processBlock (midi);
+        processor.drainEngineEvents();
+
+        EXPECT_EQ ((int) patcher->midiReceived.size(), room + 10);
+        EXPECT_FALSE (logger.contains ("Dropped"));
+    }
+
     //==============================================================================
     class InportTest  : public BridgeFixture {};
 

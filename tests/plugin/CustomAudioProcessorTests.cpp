@@ -225,4 +225,40 @@ namespace
         run.processor->processBlock (run.buffer, run.midi);
         EXPECT_FALSE (processor.isHostPlaying());
     }
+
+    /** A play head that counts how often it is asked. */
+    class CountingPlayHead  : public FakePlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            ++numQueries;
+            return FakePlayHead::getPosition();
+        }
+
+        mutable int numQueries = 0;
+    };
+
+    // Some hosts work out their position afresh whenever they are asked, so a block of many
+    // chunks asks once.
+    TEST (CustomAudioProcessor, AsksThePlayHeadOnceABlock)
+    {
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        CountingPlayHead playHead;
+        playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, 0.0, true };
+        processor->setPlayHead (&playHead);
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+        }
+
+        EXPECT_EQ (playHead.numQueries, 4);
+    }
 } // namespace
