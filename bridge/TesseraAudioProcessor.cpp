@@ -48,7 +48,7 @@ juce::AudioProcessor::BusesProperties TesseraAudioProcessor::toBusesProperties (
 }
 
 //==============================================================================
-void TesseraAudioProcessor::sendInportList (Tessera::MessageTag tag, const float* values, int count)
+std::shared_ptr<const Tessera::listbase<double>> TesseraAudioProcessor::sendInportList (Tessera::MessageTag tag, const float* values, int count)
 {
     auto list = std::make_shared<Tessera::listbase<double>>();
     list->reserve ((uint64_t) juce::jmax (0, count));
@@ -59,10 +59,11 @@ void TesseraAudioProcessor::sendInportList (Tessera::MessageTag tag, const float
     Tessera::MessageEvent message;
     message.tag = tag;
     message.type = Tessera::MessageEvent::List;
-    message.list = std::move (list);
+    message.list = list;
 
     // Time 0 lies in the past for the engine, which takes the message at its next block.
     coreObject.scheduleEvent (message);
+    return list;
 }
 
 void TesseraAudioProcessor::sendInportBang (Tessera::MessageTag tag)

@@ -48,8 +48,11 @@ public:
                            const nlohmann::json& patcherDescriptionToUse);
     ~TesseraAudioProcessor() override;
 
-    /** Sends a list of numbers to one of the patch's inports; any thread may call this. */
-    void sendInportList (Tessera::MessageTag tag, const float* values, int count);
+    /** Sends a list of numbers to one of the patch's inports; any thread may call this. Answers
+        the list sent: a caller that keeps it until it alone holds it makes sure that the list is
+        not freed on the audio thread once the patch has taken it.
+    */
+    std::shared_ptr<const Tessera::listbase<double>> sendInportList (Tessera::MessageTag tag, const float* values, int count);
 
     /** Sends a bang to one of the patch's inports; any thread may call this. */
     void sendInportBang (Tessera::MessageTag tag);

@@ -2,8 +2,10 @@
 
 #include "Identifiers.h"
 #include "KitManagerWorker.h"
+#include "KnownXml.h"
 #include "SampleBufferIds.h"
 #include "TesseraEngine.h"
+#include "UntrustedXml.h"
 
 #include <algorithm>
 
@@ -12,15 +14,22 @@ KitManager::KitManager (Tessera::Engine& engineToUse, InportListSender sender, c
       sendInportList (std::move (sender)),
       slots (takeSlots (engineToUse)),
       kits (scanKits (kitsFolder)),
+      ledger (std::make_shared<SampleBlockLedger>()),
       worker (std::make_unique<Worker> (*this))
 {
     worker->startThread();
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (collectIntervalMs);
 }
 
 KitManager::~KitManager()
 {
+    stopTimer();
+
     // The worker uses everything else here, so it goes first.
     worker.reset();
+    collectReturns();
 }
 
 std::optional<KitManager::KitInfo> KitManager::findKit (const juce::String& provider, const juce::String& kitIdentifier) const
@@ -34,23 +43,40 @@ std::optional<KitManager::KitInfo> KitManager::findKit (const juce::String& prov
 
 void KitManager::loadKit (const KitInfo& kit)
 {
-    auto expected = State::loaded;
+    const auto index = indexOf (kit);
 
-    // Only from loaded, and in one step, so that the worker cannot start a load meanwhile: from
-    // here until releasesQueued is raised this thread is the queue's only producer.
-    if (state.compare_exchange_strong (expected, State::unloading))
+    if (index >= 0 && index == loadedIndex.load())
     {
-        auto& queue = engine.getExternalDataEvents();
+        // The slots hold it already and nothing else is waiting: there is nothing to do. Otherwise
+        // the worker takes the request: it lets it go when the slots hold the kit, stops a load
+        // of another kit under way, or loads this one again.
+        const auto settled = state.load() == State::loaded && worker->getRequestedIndex() < 0 && slotsHoldLoadedKit.load();
 
-        for (const auto& slot : slots)
-            if (! queue.enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), nullptr, 0, {},
-                                                             Tessera::ExternalDataEvent::Release, {})))
-                log ("could not empty the sample slot " + slot.id);
+        if (! settled)
+            worker->requestKit (index);
+    }
+    else
+    {
+        auto expected = State::loaded;
 
-        releasesQueued.store (true);
+        // Only from loaded, and in one step, so that the worker cannot start a load meanwhile:
+        // from here until releasesQueued is raised this thread is the queue's only producer.
+        if (state.compare_exchange_strong (expected, State::unloading))
+        {
+            slotsHoldLoadedKit.store (false);
+            auto& queue = engine.getExternalDataEvents();
+
+            for (const auto& slot : slots)
+                if (! queue.enqueue (Tessera::ExternalDataEvent (slot.id.toRawUTF8(), nullptr, 0, {},
+                                                                 Tessera::ExternalDataEvent::Release, {})))
+                    log ("could not empty the sample slot " + slot.id);
+
+            releasesQueued.store (true);
+        }
+
+        worker->requestKit (index);
     }
 
-    worker->requestKit (indexOf (kit));
     // A copy, so that a listener may remove itself when told.
     const auto toTell = listeners;
 
@@ -68,9 +94,22 @@ std::optional<KitManager::KitInfo> KitManager::getLoadedKit() const
     return std::nullopt;
 }
 
-std::shared_ptr<const SampleBlockLedger> KitManager::getBlockLedger() const noexcept
+void KitManager::timerCallback()
 {
-    return worker->getLedger();
+    collectReturns();
+}
+
+void KitManager::collectReturns()
+{
+    ledger->freeReturnedBlocks();
+    engine.getFinishedDataEvents().destroyAll();
+
+    const std::lock_guard<std::mutex> guard (sentListsLock);
+
+    // Held here alone, a list is no longer anywhere the audio thread could reach it.
+    sentLists.erase (std::remove_if (sentLists.begin(), sentLists.end(),
+                                     [] (const KitSlotSettings::SentList& list) { return list.use_count() <= 1; }),
+                     sentLists.end());
 }
 
 void KitManager::addListener (Listener* listener)
@@ -120,7 +159,11 @@ juce::Array<KitManager::KitInfo> KitManager::scanKits (const juce::File& kitsFol
         {
             const auto file = entry.getFile();
             const auto description = readDescription (file);
-            found.add ({ description[Ids::provider].toString(), description[Ids::name].toString(), file });
+
+            // A file that is no kit description is no kit: listed, it would name a kit with no
+            // provider and no name, and a state asking for it would empty every slot.
+            if (description.isValid())
+                found.add ({ description[Ids::provider].toString(), description[Ids::name].toString(), file });
         }
     }
 
@@ -129,18 +172,18 @@ juce::Array<KitManager::KitInfo> KitManager::scanKits (const juce::File& kitsFol
 
 juce::ValueTree KitManager::readDescription (const juce::File& file)
 {
-    if (file.getSize() > maxDescriptionBytes)
+    const auto read = readUntrustedXmlFile (file, KnownXml::kitDescription());
+
+    if (! read.wasOk())
     {
-        log (file.getFullPathName() + " is too large to be a kit description");
+        log (file.getFullPathName() + " is not a kit description (" + read.error + ")");
         return {};
     }
 
-    auto description = juce::ValueTree::fromXml (file.loadFileAsString());
+    if (const auto leftOut = read.describeLeftOut(); leftOut.isNotEmpty())
+        log (file.getFullPathName() + ": " + leftOut);
 
-    if (! description.isValid())
-        log (file.getFullPathName() + " is not a kit description");
-
-    return description;
+    return read.tree;
 }
 
 void KitManager::log (const juce::String& message)

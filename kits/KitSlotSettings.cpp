@@ -1,6 +1,10 @@
 #include "KitSlotSettings.h"
 
 #include "Identifiers.h"
+#include "NumberText.h"
+
+#include <cmath>
+#include <limits>
 
 KitSlotSettings::KitSlotSettings()
 {
@@ -20,22 +24,27 @@ void KitSlotSettings::readEntry (int slot, const juce::ValueTree& entry)
     for (size_t i = 0; i < settings.size(); ++i)
     {
         const auto& setting = settings[i];
-        const auto text = entry.getProperty (setting.attribute);
+        // A value that is no number (or none the patch could take as a float) reads as neutral.
+        const auto number = NumberText::varToDouble (entry.getProperty (setting.attribute));
+        const auto isUsable = number.has_value() && std::abs (*number) <= std::numeric_limits<float>::max();
 
-        lists[i][static_cast<size_t> (slot)] = text.isVoid() ? setting.neutral
-                                                             : static_cast<float> (text.toString().getDoubleValue());
+        lists[i][static_cast<size_t> (slot)] = isUsable ? static_cast<float> (*number) : setting.neutral;
     }
 }
 
-void KitSlotSettings::sendTo (const ListSender& send) const
+std::vector<KitSlotSettings::SentList> KitSlotSettings::sendTo (const ListSender& send) const
 {
+    std::vector<SentList> sent;
+
     if (send == nullptr)
-        return;
+        return sent;
 
     const auto& settings = getSettings();
 
     for (size_t i = 0; i < settings.size(); ++i)
-        send (settings[i].inport.toString(), lists[i]);
+        sent.push_back (send (settings[i].inport.toString(), lists[i]));
+
+    return sent;
 }
 
 const std::array<KitSlotSettings::Setting, 4>& KitSlotSettings::getSettings()

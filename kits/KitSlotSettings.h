@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 /**
@@ -13,8 +14,13 @@
 class KitSlotSettings
 {
 public:
-    /** Receives one list per inport, one value per sample slot. */
-    using ListSender = std::function<void (const juce::String& inport, const std::vector<float>& values)>;
+    /** What keeps a sent message alive, so that its last owner is not the audio thread. */
+    using SentList = std::shared_ptr<const void>;
+
+    /** Receives one list per inport, one value per sample slot, and answers with the message it
+        sent (or nothing).
+    */
+    using ListSender = std::function<SentList (const juce::String& inport, const std::vector<float>& values)>;
 
     static constexpr int numSlots = 28;
 
@@ -22,12 +28,15 @@ public:
     KitSlotSettings();
 
     /** Takes the slot's settings from its entry in the kit description; an attribute the entry
-        lacks keeps its neutral value, and a slot outside the 28 changes nothing.
+        lacks, or one that is no number, keeps its neutral value, and a slot outside the 28
+        changes nothing.
     */
     void readEntry (int slot, const juce::ValueTree& entry);
 
-    /** Sends the groups, gains, pans and pitches, in that order, to their inports. */
-    void sendTo (const ListSender& send) const;
+    /** Sends the groups, gains, pans and pitches, in that order, to their inports, and answers
+        what the sender gave back for each.
+    */
+    std::vector<SentList> sendTo (const ListSender& send) const;
 
 private:
     struct Setting

@@ -1,6 +1,7 @@
 #include "MidiCcMapper.h"
 
 #include "Identifiers.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,26 +9,9 @@
 
 namespace
 {
-    // Host states hold numbers as text; anything else that reads as a number is taken too.
-    std::optional<double> readNumber (const juce::var& value)
-    {
-        if (value.isInt() || value.isInt64() || value.isDouble())
-            return static_cast<double> (value);
-
-        if (! value.isString())
-            return {};
-
-        const auto text = value.toString().trim();
-
-        if (! text.containsOnly ("0123456789.eE+-") || ! text.containsAnyOf ("0123456789"))
-            return {};
-
-        return text.getDoubleValue();
-    }
-
     std::optional<int> readCcNumber (const juce::var& value)
     {
-        const auto number = readNumber (value);
+        const auto number = NumberText::varToDouble (value);
 
         if (! number.has_value() || std::floor (*number) != *number
             || *number < MidiCcMapping::placeholderCc || *number > 127)
@@ -38,13 +22,24 @@ namespace
 
     std::optional<float> readNormalisedValue (const juce::var& value)
     {
-        const auto number = readNumber (value);
+        const auto number = NumberText::varToDouble (value);
 
         if (! number.has_value() || ! (*number >= 0.0 && *number <= 1.0))
             return {};
 
         return static_cast<float> (*number);
     }
+
+    /** A dropped mapping as a log line shows it; its texts may be of any length. */
+    juce::String describe (const juce::ValueTree& child)
+    {
+        constexpr int maxShownLength = 120;
+        const auto text = child.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        return text.length() > maxShownLength ? text.substring (0, maxShownLength) + "..." : text;
+    }
+
+    // A state of many broken mappings must not flood the log: the first few are shown.
+    constexpr int maxDroppedMappingsShown = 8;
 } // namespace
 
 MidiCcMapper::MidiCcMapper (ParameterLookup lookup)
@@ -327,18 +322,29 @@ void MidiCcMapper::fromValueTree (const juce::ValueTree& root)
     learnIndex = -1;
     mappings.clear();
 
+    int numDropped = 0, numRefused = 0;
+
     for (const auto& child : block)
     {
+        if ((int) mappings.size() == maxRestoredMappings)
+        {
+            ++numRefused;
+            continue;
+        }
+
         const auto identifierText = child[Ids::parameterIdentifier].toString();
         const auto ccNumber = readCcNumber (child[Ids::ccNumber]);
         const auto min = readNormalisedValue (child[Ids::min]);
         const auto max = readNormalisedValue (child[Ids::max]);
 
-        if (identifierText.isEmpty() || findParameter (juce::Identifier (identifierText)) == nullptr
+        // The lookup comes before the identifier is made, so that no unknown text joins the
+        // framework's pool of identifiers.
+        if (! child.hasType (Ids::MIDI_CC_MAPPING) || identifierText.isEmpty() || findParameter (identifierText) == nullptr
             || ! ccNumber.has_value() || ! min.has_value() || ! max.has_value())
         {
-            juce::Logger::writeToLog ("Dropped a restored MIDI CC mapping that is not usable: "
-                                      + child.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+            if (++numDropped <= maxDroppedMappingsShown)
+                juce::Logger::writeToLog ("Dropped a restored MIDI CC mapping that is not usable: " + describe (child));
+
             continue;
         }
 
@@ -351,6 +357,14 @@ void MidiCcMapper::fromValueTree (const juce::ValueTree& root)
         sendActionMessage (identifierText);
         mappings.push_back (mapping);
     }
+
+    if (numDropped > maxDroppedMappingsShown)
+        juce::Logger::writeToLog ("Dropped " + juce::String (numDropped - maxDroppedMappingsShown)
+                                  + " more restored MIDI CC mappings that are not usable");
+
+    if (numRefused > 0)
+        juce::Logger::writeToLog ("Refused " + juce::String (numRefused) + " restored MIDI CC mappings beyond the first "
+                                  + juce::String (maxRestoredMappings) + "; no more are kept");
 
     std::stable_sort (mappings.begin(), mappings.end(),
                       [] (const MidiCcMapping& a, const MidiCcMapping& b) { return a.ccNumber < b.ccNumber; });

@@ -20,15 +20,21 @@ class MidiCcMapper  : public juce::ActionBroadcaster,
 {
 public:
     /** Finds a parameter by its identifier, or returns nullptr. The audio thread calls it for
-        every mapped CC message, so it must neither lock nor allocate.
+        every mapped CC message, so it must neither lock nor allocate. A restore calls it with the
+        text a host state holds, before that text is ever made into an identifier.
     */
-    using ParameterLookup = std::function<juce::AudioProcessorParameter* (const juce::Identifier&)>;
+    using ParameterLookup = std::function<juce::AudioProcessorParameter* (juce::StringRef parameterIdentifier)>;
 
     /** CC messages that arrive while another thread holds the mappings wait for the next chunk
         in a buffer of this many; when it is full the oldest give way to the newest, since a
         controller's latest position matters most.
     */
     static constexpr int pendingCapacity = 256;
+
+    /** A restore keeps at most this many mappings; each one costs the audio thread a pass over
+        the list for every controller message, so a hostile state could otherwise stall it.
+    */
+    static constexpr int maxRestoredMappings = 512;
 
     /** How often the message thread looks for a learn that the audio thread completed. */
     static constexpr int learnPollIntervalMs = 30;
@@ -88,9 +94,11 @@ public:
     juce::ValueTree toValueTree() const;
 
     /** Replaces the mappings with those of the root's "MIDI_CC_MAPPINGS" child, leaving them as
-        they are when there is none. Mappings that name no known parameter, a CC number outside
-        -1..127, or a min or max that is not a number in 0..1 are dropped and logged. The list
-        is ordered by CC number; mappings with equal numbers keep their order.
+        they are when there is none. Children other than "MIDI_CC_MAPPING", and mappings that
+        name no known parameter, a CC number outside -1..127, or a min or max that is not a
+        number in 0..1 are dropped and logged; beyond maxRestoredMappings usable ones, the rest
+        are refused with one log line. The list is ordered by CC number; mappings with equal
+        numbers keep their order. Any thread but the audio thread.
     */
     void fromValueTree (const juce::ValueTree& root);
 

@@ -238,6 +238,14 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
 double KestrivelPatch::GroupFilter::BiquadSection::run (const CoefficientStage& stage, double x) noexcept
 {
     const auto y = stage.b0 * x + stage.b1 * x1 + stage.b2 * x2 - (stage.a1 * y1 + stage.a2 * y2);
+
+    // What is not finite would stay in the feedback for good: the section starts afresh instead.
+    if (! std::isfinite (y))
+    {
+        *this = {};
+        return 0.0;
+    }
+
     x2 = x1;
     x1 = x;
     y2 = y1;

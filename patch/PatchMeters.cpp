@@ -102,8 +102,13 @@ bool PatchMeters::processLevelClock (ClockId clockIndex, double peak)
     const auto element = static_cast<size_t> (meter - peakMeters.begin());
     auto& chain = levelChains[element];
 
+    // A reading that is no number shows as one, where the display curve would make it 0; the
+    // level starts afresh after it.
+    if (std::isnan (chain.smoothedLevel))
+        chain.smoothedLevel = 0.0;
+
     // A level rises to a louder peak at once and falls by a tenth of the distance per reading.
-    const auto curved = levelCurve.map (peak);
+    const auto curved = std::isnan (peak) ? peak : levelCurve.map (peak);
     const auto slide = chain.smoothedLevel < curved ? 1.0 : 1.0 / std::max (1.0, std::abs (levelFallSlide));
     chain.smoothedLevel = chain.smoothedLevel + (curved - chain.smoothedLevel) * slide;
 
@@ -134,7 +139,13 @@ void PatchMeters::PeakMeter::setUp (double rate) noexcept
 void PatchMeters::PeakMeter::measure (const double* a, const double* b, double weight, size_t frames) noexcept
 {
     for (size_t i = 0; i < frames; ++i)
-        peak = std::max (peak, std::abs (weightedMean (a[i], b[i], weight)));
+    {
+        // A NaN must show, and stay shown until the report: std::max would pass over it.
+        const auto magnitude = std::abs (weightedMean (a[i], b[i], weight));
+
+        if (magnitude > peak || std::isnan (magnitude))
+            peak = magnitude;
+    }
 }
 
 void PatchMeters::PeakMeter::report (KestrivelPatch& patch, size_t frames)

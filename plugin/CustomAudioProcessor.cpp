@@ -14,6 +14,13 @@ namespace
     {
         juce::Logger::writeToLog (message);
     }
+
+    /** A name from a state, as a log line shows it: a state may hold one of any length. */
+    juce::String quote (const juce::String& name)
+    {
+        constexpr int maxShownLength = 60;
+        return "\"" + (name.length() > maxShownLength ? name.substring (0, maxShownLength) + "..." : name) + "\"";
+    }
 } // namespace
 
 CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescriptionToUse)
@@ -22,15 +29,15 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescrip
       DoubleChunker (chunkSize),
       parameterState (*this, &undoManager, Ids::KESTRIVEL, createParameterLayout (getCoreObject(), getParameterChangeTime())),
       kitManager (getCoreObject().getEngine(),
-                  [this] (const juce::String& inport, const std::vector<float>& values)
+                  [this] (const juce::String& inport, const std::vector<float>& values) -> KitSlotSettings::SentList
                   {
-                      sendInportList (Tessera::computeMessageTag (inport.toRawUTF8()), values.data(), (int) values.size());
+                      return sendInportList (Tessera::computeMessageTag (inport.toRawUTF8()), values.data(), (int) values.size());
                   },
                   getCommonDataFolder().getChildFile ("Kits")),
-      versionChecker (releaseNotesUrl (juce::SharedResourcePointer<SettingsStore>()->tree[Ids::releaseNotesUrl])),
-      ccMapper ([this] (const juce::Identifier& parameterId) -> juce::AudioProcessorParameter*
+      versionChecker (releaseNotesUrl (settings->tree[Ids::releaseNotesUrl])),
+      ccMapper ([this] (juce::StringRef parameterId) -> juce::AudioProcessorParameter*
                 {
-                    return parameterState.getParameter (parameterId.toString());
+                    return parameterState.getParameter (parameterId);
                 }),
       faderLooper (*parameterState.getParameter (Ids::Fader.toString())),
       // The generic editor has no banner to show the notice in.
@@ -60,36 +67,52 @@ CustomAudioProcessor::~CustomAudioProcessor()
         parameterState.removeParameterListener (parameterId, this);
 }
 
-juce::StringArray CustomAudioProcessor::getListenedParameterIds() const
+juce::StringArray CustomAudioProcessor::getParameterIds() const
 {
     juce::StringArray ids;
 
     for (const auto& child : parameterState.state)
-    {
-        const auto parameterId = child[Ids::id].toString();
+        ids.add (child[Ids::id].toString());
 
-        if (parameterId != Ids::Fader.toString() && parameterId != Ids::looperClear.toString())
-            ids.add (parameterId);
-    }
+    return ids;
+}
 
+juce::StringArray CustomAudioProcessor::getListenedParameterIds() const
+{
+    auto ids = parameterIds;
+    ids.removeString (Ids::Fader.toString());
+    ids.removeString (Ids::looperClear.toString());
     return ids;
 }
 
 void CustomAudioProcessor::requestDefaultKit()
 {
-    requestKit (defaultKitProvider, defaultKitIdentifier);
+    requestKit ({ defaultKitProvider, defaultKitIdentifier });
 }
 
-void CustomAudioProcessor::requestKit (const juce::String& provider, const juce::String& kitIdentifier)
+// The request is remembered whether or not the kit is there: a project opened where its kit is
+// missing, or saved while the kit still loads, must keep naming the kit it asked for.
+void CustomAudioProcessor::requestKit (const ProcessorState::KitRequest& request)
 {
-    if (const auto kit = kitManager.findKit (provider, kitIdentifier))
+    {
+        const std::lock_guard<std::mutex> lock (requestedKitLock);
+        requestedKit = request;
+    }
+
+    if (const auto kit = kitManager.findKit (request.provider, request.kit))
     {
         kitManager.loadKit (*kit);
         return;
     }
 
-    log ("The kit \"" + kitIdentifier + "\" of \"" + provider + "\" is not installed");
+    log ("The kit " + quote (request.kit) + " of " + quote (request.provider) + " is not installed");
     missingAssets = true;
+}
+
+ProcessorState::KitRequest CustomAudioProcessor::getRequestedKit() const
+{
+    const std::lock_guard<std::mutex> lock (requestedKitLock);
+    return requestedKit;
 }
 
 void CustomAudioProcessor::sendNoteTable()
@@ -268,34 +291,92 @@ void CustomAudioProcessor::changeProgramName (int, const juce::String&)
 //==============================================================================
 juce::ValueTree CustomAudioProcessor::getState()
 {
-    return ProcessorState::fromParameterState (parameterState.copyState(), kitManager.getLoadedKit());
+    // Read from the parameters themselves rather than from a copy of the parameter state tree:
+    // copying the tree brings it up to date first, which records the change in the undo
+    // history, and neither belongs to the host's threads.
+    std::vector<ProcessorState::ParameterValue> values;
+    values.reserve ((size_t) parameterIds.size());
+
+    for (const auto& parameterId : parameterIds)
+        if (const auto value = getLiveValue (parameterId))
+            values.push_back ({ parameterId, *value });
+
+    return ProcessorState::makeState (getRequestedKit(), values);
 }
 
 void CustomAudioProcessor::setState (const juce::ValueTree& state)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    if (applyState (state))
+        finishRestore (false);
+}
 
+bool CustomAudioProcessor::applyState (const juce::ValueTree& state)
+{
     if (! ProcessorState::isState (state))
     {
         log ("Ignored a state of type \"" + state.getType().toString() + "\"; nothing was changed");
-        return;
+        return false;
     }
 
-    const auto request = ProcessorState::getKitRequest (state);
-    requestKit (request.provider, request.kit);
+    const juce::ScopedLock lock (restoreLock);
+    requestKit (ProcessorState::getKitRequest (state));
 
     juce::StringArray problems;
-    auto restored = ProcessorState::prepareForRestore (state, [this] (const juce::Identifier& id) { return getLiveValue (id); }, problems);
+    const auto restored = ProcessorState::prepareForRestore (state, [this] (const juce::String& id) { return getLiveValue (id); }, problems);
 
     for (const auto& problem : problems)
         log ("Restored state: " + problem);
 
-    parameterState.replaceState (restored);
+    // Through the parameters, as the framework's own restore sets them, but on this thread and
+    // at once: their values are what the host reads back and what the next save holds.
+    for (const auto& child : restored)
+    {
+        auto* parameter = parameterState.getParameter (child[Ids::id].toString());
+        const auto* live = parameterState.getRawParameterValue (child[Ids::id].toString());
+
+        if (parameter == nullptr || live == nullptr)
+            continue;
+
+        const auto value = (float) static_cast<double> (child[Ids::value]);
+
+        if (value != live->load())
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    return true;
 }
 
-std::optional<float> CustomAudioProcessor::getLiveValue (const juce::Identifier& parameterId) const
+void CustomAudioProcessor::finishRestore (bool forgetPreset)
 {
-    if (const auto* value = parameterState.getRawParameterValue (parameterId.toString()))
+    const auto finish = [this, forgetPreset]
+    {
+        // The copy brings the tree up to date with the restored values, so that the history
+        // cleared next does not gain them afterwards as a change to undo.
+        parameterState.copyState();
+        undoManager.clearUndoHistory();
+
+        if (forgetPreset)
+            selectPreset ({});
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        finish();
+        return;
+    }
+
+    // Never waited for: a host that restores from its own thread may hold up the message thread.
+    // The processor may be gone by the time the message thread gets to it.
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<CustomAudioProcessor> (this), finish]
+    {
+        if (weakThis.get() != nullptr)
+            finish();
+    });
+}
+
+std::optional<float> CustomAudioProcessor::getLiveValue (const juce::String& parameterId) const
+{
+    if (const auto* value = parameterState.getRawParameterValue (parameterId))
         return value->load();
 
     return std::nullopt;
@@ -309,35 +390,24 @@ void CustomAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CustomAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::String problem;
-    const auto state = ProcessorState::fromHostStateData (data, sizeInBytes, problem);
+    const auto read = ProcessorState::fromHostStateData (data, sizeInBytes);
 
-    if (! state.isValid())
+    if (! read.wasOk())
     {
-        log ("Ignored the host's state: " + problem + "; nothing was changed");
+        log ("Ignored the host's state: " + read.error + "; nothing was changed");
         return;
     }
 
-    ccMapper.fromValueTree (state);
+    if (const auto leftOut = read.describeLeftOut(); leftOut.isNotEmpty())
+        log ("Host state: " + leftOut);
 
-    // The current preset belongs to the message thread, so a host that restores from another
-    // thread has it forgotten there, just before the rest of the restore.
-    const auto forgetPresetLater = ! juce::MessageManager::existsAndIsCurrentThread();
-
-    if (! forgetPresetLater)
-        selectPreset ({});
-
-    // The processor may be gone by the time the message thread gets to the restore.
-    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<CustomAudioProcessor> (this), state, forgetPresetLater]
     {
-        if (auto* processor = weakThis.get())
-        {
-            if (forgetPresetLater)
-                processor->selectPreset ({});
+        const juce::ScopedLock lock (restoreLock);
+        ccMapper.fromValueTree (read.tree);
+        applyState (read.tree);
+    }
 
-            processor->setState (state);
-        }
-    });
+    finishRestore (true);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "KitManager.h"
 #include "MidiCcMapper.h"
 #include "PresetUiController.h"
+#include "ProcessorState.h"
 #include "SettingsStore.h"
 #include "TesseraAudioProcessor.h"
 #include "UpdateNotice.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 /**
@@ -39,7 +41,7 @@ public:
     explicit CustomAudioProcessor (const nlohmann::json& patcherDescriptionToUse);
 
     /** Waits at most VersionChecker::stopTimeoutMs and then KitManager::stopTimeoutMs for the two
-        background threads; a state restore still waiting for the message thread is dropped.
+        background threads; what a restore left for the message thread is dropped.
     */
     ~CustomAudioProcessor() override;
 
@@ -55,19 +57,23 @@ public:
 
     //==============================================================================
     /** The state a preset holds: the parameters (without "Fader" and "Looper Clear") and the kit
-        that last loaded. Any thread.
+        the project asked for last: the loaded one, or the one still loading or not installed (at
+        first the default kit). Any thread but the audio thread.
     */
     juce::ValueTree getState() override;
 
-    /** Asks for the state's kit and applies its parameters; a tree that is no state changes
-        nothing. Message thread.
+    /** Asks for the state's kit and sets its parameters before it returns; a tree that is no
+        state changes nothing. Any thread but the audio thread: the parameter state tree and the
+        undo history, which belong to the message thread, are brought up to date there.
     */
     void setState (const juce::ValueTree& state) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Restores the CC mappings at once and the kit and parameters soon after, on the message
-        thread. Data that is no state changes nothing.
+    /** Restores the CC mappings, the kit request and the parameters before it returns, on the
+        calling thread, so a save right after gives the restored state. The current preset is
+        forgotten on the message thread, at once when this runs there. Data that is no state
+        changes nothing.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -118,19 +124,33 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (Tessera::CoreObject& core,
                                                                                        const ParameterChangeTime& changeTime);
 
+    juce::StringArray getParameterIds() const;
+
     /** Every parameter whose changes mark the current preset modified: all but "Fader" and
         "Looper Clear", which belong to the performance.
     */
     juce::StringArray getListenedParameterIds() const;
 
     void requestDefaultKit();
-    void requestKit (const juce::String& provider, const juce::String& kitIdentifier);
+    void requestKit (const ProcessorState::KitRequest& request);
     void sendNoteTable();
 
+    /** The kit the last request named, whether or not it is installed or has loaded. */
+    ProcessorState::KitRequest getRequestedKit() const;
+
     /** The parameter's value in its own range, as the parameter state last saw it; nothing for
-        an identifier that names no parameter.
+        a text that names no parameter.
     */
-    std::optional<float> getLiveValue (const juce::Identifier& parameterId) const;
+    std::optional<float> getLiveValue (const juce::String& parameterId) const;
+
+    /** Requests the state's kit and sets every parameter it names; false when it is no state. */
+    bool applyState (const juce::ValueTree& state);
+
+    /** What a restore leaves to the message thread: the parameter state tree takes the new
+        values and the undo history is cleared, then the current preset is forgotten when asked.
+        Done at once on the message thread, otherwise posted there.
+    */
+    void finishRestore (bool forgetPreset);
 
     template <typename SampleType>
     void processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
@@ -149,9 +169,17 @@ private:
     // Declared before the parameter state, which is handed its address.
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterState;
+
+    // The parameters in the order of the parameter state tree, which a restore never replaces.
+    const juce::StringArray parameterIds { getParameterIds() };
     const juce::StringArray listenedParameterIds { getListenedParameterIds() };
+
     KitManager kitManager;
     std::atomic<bool> playing { false };
+
+    // Before the update checker, which reads its address from the settings: a holder made just
+    // for that would be the process's first, and would read and write settings.xml on its own.
+    juce::SharedResourcePointer<SettingsStore> settings;
     VersionChecker versionChecker;
     std::atomic<bool> missingAssets { false };
     MidiCcMapper ccMapper;
@@ -159,8 +187,13 @@ private:
     juce::MidiBuffer oneControlChange;
     BlockPlayHead blockPlayHead;
     FaderLooper faderLooper;
-    juce::SharedResourcePointer<SettingsStore> settings;
     SettingsAccess settingsAccess { settings->tree };
+
+    // Restores may come from the host's threads and the message thread at once; one at a time
+    // sets the parameters and asks for a kit.
+    juce::CriticalSection restoreLock;
+    mutable std::mutex requestedKitLock;
+    ProcessorState::KitRequest requestedKit;
     UpdateNotice updateNotice;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CustomAudioProcessor)

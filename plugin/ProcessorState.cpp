@@ -1,26 +1,16 @@
 #include "ProcessorState.h"
 
 #include "Identifiers.h"
+#include "KnownXml.h"
 #include "NumberText.h"
 
-#include <cmath>
+#include <cstring>
+#include <unordered_set>
 
 namespace ProcessorState
 {
     namespace
     {
-        bool isFiniteNumber (const juce::var& value)
-        {
-            if (value.isInt() || value.isInt64() || value.isBool())
-                return true;
-
-            if (value.isDouble())
-                return std::isfinite (static_cast<double> (value));
-
-            return value.isString() && isNumberText (value.toString().trim())
-                && std::isfinite (value.toString().getDoubleValue());
-        }
-
         void writeLiveValue (juce::ValueTree& state, const juce::Identifier& parameterId, std::optional<float> liveValue)
         {
             if (! liveValue.has_value())
@@ -38,23 +28,38 @@ namespace ProcessorState
             child.setProperty (Ids::value, (double) *liveValue, nullptr);
         }
 
-        void removeParameter (juce::ValueTree& state, const juce::Identifier& parameterId)
+        /** An attribute's text as a log line may show it: it may be anything, of any length. */
+        juce::String quote (const juce::var& value)
         {
-            const auto child = state.getChildWithProperty (Ids::id, parameterId.toString());
+            constexpr int maxShownLength = 40;
+            const auto text = value.toString();
+            return "\"" + (text.length() > maxShownLength ? text.substring (0, maxShownLength) + "..." : text) + "\"";
+        }
 
-            if (child.isValid())
-                state.removeChild (child, nullptr);
+        juce::String plural (int count, const char* one, const char* many)
+        {
+            return juce::String (count) + " " + (count == 1 ? one : many);
         }
     } // namespace
 
-    juce::ValueTree fromParameterState (juce::ValueTree state, const std::optional<KitManager::KitInfo>& loadedKit)
+    juce::ValueTree makeState (const KitRequest& kit, const std::vector<ParameterValue>& parameters)
     {
-        state.setProperty (Ids::provider, loadedKit.has_value() ? loadedKit->provider : juce::String(), nullptr);
-        state.setProperty (Ids::kit, loadedKit.has_value() ? loadedKit->getIdentifier() : juce::String(), nullptr);
+        juce::ValueTree state (Ids::KESTRIVEL);
+        state.setProperty (Ids::provider, kit.provider, nullptr);
+        state.setProperty (Ids::kit, kit.kit, nullptr);
         state.setProperty (Ids::isFactory, 0, nullptr);
 
-        removeParameter (state, Ids::Fader);
-        removeParameter (state, Ids::looperClear);
+        for (const auto& parameter : parameters)
+        {
+            if (parameter.id == Ids::Fader.toString() || parameter.id == Ids::looperClear.toString())
+                continue;
+
+            juce::ValueTree child (Ids::PARAM);
+            child.setProperty (Ids::id, parameter.id, nullptr);
+            child.setProperty (Ids::value, (double) parameter.value, nullptr);
+            state.appendChild (child, nullptr);
+        }
+
         return state;
     }
 
@@ -71,53 +76,72 @@ namespace ProcessorState
 
     juce::ValueTree prepareForRestore (const juce::ValueTree& state, const LiveValue& liveValueOf, juce::StringArray& problems)
     {
-        auto copy = state.createCopy();
+        juce::ValueTree copy (Ids::KESTRIVEL);
 
-        for (auto mappings = copy.getChildWithName (Ids::MIDI_CC_MAPPINGS); mappings.isValid();
-             mappings = copy.getChildWithName (Ids::MIDI_CC_MAPPINGS))
+        for (const auto& key : { Ids::provider, Ids::kit, Ids::isFactory })
+            if (state.hasProperty (key))
+                copy.setProperty (key, state[key], nullptr);
+
+        std::unordered_set<juce::String> taken;
+        int numUnknown = 0, numRepeated = 0;
+
+        for (const auto& child : state)
         {
-            copy.removeChild (mappings, nullptr);
-        }
-
-        // The framework would set a parameter that has no usable value to its default.
-        for (int i = copy.getNumChildren(); --i >= 0;)
-        {
-            auto child = copy.getChild (i);
-
-            if (! child.hasType (Ids::PARAM) || isFiniteNumber (child[Ids::value]))
+            if (! child.hasType (Ids::PARAM))
                 continue;
 
-            const auto text = child.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
             const auto parameterId = child[Ids::id].toString();
+            const auto live = parameterId.isNotEmpty() ? liveValueOf (parameterId) : std::nullopt;
 
-            if (const auto live = parameterId.isNotEmpty() ? liveValueOf (parameterId) : std::nullopt)
+            if (! live.has_value())
             {
-                problems.add (text + " holds no number; that parameter keeps its value");
-                child.setProperty (Ids::value, (double) *live, nullptr);
+                ++numUnknown;
+                continue;
             }
-            else
+
+            if (! taken.insert (parameterId).second)
             {
-                problems.add (text + " holds no number and names no parameter; it is left out");
-                copy.removeChild (i, nullptr);
+                ++numRepeated;
+                continue;
             }
+
+            // The framework would set a parameter that has no usable value to its default.
+            auto value = NumberText::varToDouble (child[Ids::value]);
+
+            if (! value.has_value())
+            {
+                problems.add ("the value " + quote (child[Ids::value]) + " of \"" + parameterId + "\" is no number; that parameter keeps its value");
+                value = (double) *live;
+            }
+
+            juce::ValueTree entry (Ids::PARAM);
+            entry.setProperty (Ids::id, parameterId, nullptr);
+            entry.setProperty (Ids::value, *value, nullptr);
+            copy.appendChild (entry, nullptr);
         }
+
+        if (numUnknown > 0)
+            problems.add (plural (numUnknown, "entry names", "entries name") + " no parameter; left out");
+
+        if (numRepeated > 0)
+            problems.add (plural (numRepeated, "entry names", "entries name") + " a parameter named before; only the first counts");
 
         // These belong to the performance rather than to the sound, so a state never moves them;
         // a factory state leaves the player's quantising and looper settings alone as well.
-        writeLiveValue (copy, Ids::Fader, liveValueOf (Ids::Fader));
+        writeLiveValue (copy, Ids::Fader, liveValueOf (Ids::Fader.toString()));
 
-        const auto quantize = liveValueOf (Ids::Quantize);
-        const auto looperEnable = liveValueOf (Ids::looperEnable);
-        const auto looperBars = liveValueOf (Ids::looperBars);
+        const auto quantize = liveValueOf (Ids::Quantize.toString());
+        const auto looperEnable = liveValueOf (Ids::looperEnable.toString());
+        const auto looperBars = liveValueOf (Ids::looperBars.toString());
 
-        if (static_cast<bool> (copy[Ids::isFactory]))
+        if (NumberText::varToBool (copy[Ids::isFactory]).value_or (false))
         {
             writeLiveValue (copy, Ids::Quantize, quantize);
             writeLiveValue (copy, Ids::looperEnable, looperEnable);
             writeLiveValue (copy, Ids::looperBars, looperBars);
         }
 
-        writeLiveValue (copy, Ids::looperClear, liveValueOf (Ids::looperClear));
+        writeLiveValue (copy, Ids::looperClear, liveValueOf (Ids::looperClear.toString()));
         return copy;
     }
 
@@ -127,34 +151,19 @@ namespace ProcessorState
         return state.toXmlString();
     }
 
-    juce::ValueTree fromHostStateData (const void* data, int sizeInBytes, juce::String& problem)
+    XmlReadResult fromHostStateData (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= 0)
         {
-            problem = "the host gave no state";
-            return {};
+            XmlReadResult result;
+            result.error = "the host gave no state";
+            return result;
         }
 
-        juce::XmlDocument document (juce::MemoryBlock (data, (size_t) sizeInBytes).toString());
-        const auto xml = document.getDocumentElement();
+        const auto* bytes = static_cast<const char*> (data);
+        const auto* firstZero = static_cast<const char*> (std::memchr (bytes, 0, (size_t) sizeInBytes));
+        const auto numBytes = firstZero != nullptr ? (size_t) (firstZero - bytes) : (size_t) sizeInBytes;
 
-        // The framework reads past some errors, and half a state would leave parameters at values
-        // that no saved state had.
-        if (xml == nullptr || document.getLastParseError().isNotEmpty())
-        {
-            problem = "the host's state is no XML text ("
-                      + (document.getLastParseError().isNotEmpty() ? document.getLastParseError() : juce::String ("empty")) + ")";
-            return {};
-        }
-
-        auto state = juce::ValueTree::fromXml (*xml);
-
-        if (! isState (state))
-        {
-            problem = "the host's state is an XML text of another kind (" + xml->getTagName() + ")";
-            return {};
-        }
-
-        return state;
+        return readUntrustedXml (bytes, numBytes, KnownXml::hostState());
     }
 } // namespace ProcessorState

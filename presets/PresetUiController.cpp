@@ -1,9 +1,13 @@
 #include "PresetUiController.h"
 
 #include "DataFolders.h"
-#include "Identifiers.h"
+#include "KnownXml.h"
+#include "UntrustedXml.h"
 
 #include <algorithm>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -45,23 +49,22 @@ void PresetUiController::selectPreset (const juce::File& file)
 
     if (file.existsAsFile())
     {
-        juce::XmlDocument document (file.loadFileAsString());
-        const auto xml = document.getDocumentElement();
-        const auto state = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-        const auto parseError = document.getLastParseError();
+        // Half a preset, or a tree of another kind, would leave parameters at values the preset
+        // never had, so a file with any fault is not applied at all.
+        const auto read = readUntrustedXmlFile (file, KnownXml::preset());
 
-        // The framework reads past some errors; half a preset, or a tree of another kind, would
-        // leave parameters at values the preset never had.
-        if (state.hasType (Ids::KESTRIVEL) && parseError.isEmpty())
+        if (read.wasOk())
         {
-            setState (state);
+            if (const auto leftOut = read.describeLeftOut(); leftOut.isNotEmpty())
+                juce::Logger::writeToLog ("The preset " + file.getFullPathName() + ": " + leftOut);
+
+            setState (read.tree);
             currentPreset = file;
         }
         else
         {
-            juce::Logger::writeToLog ("The preset " + file.getFullPathName()
-                                      + (parseError.isNotEmpty() ? " is damaged (" + parseError + ")" : " is no Kestrivel preset")
-                                      + "; nothing was loaded");
+            juce::Logger::writeToLog ("The preset " + file.getFullPathName() + " is no Kestrivel preset ("
+                                      + read.error + "); nothing was loaded");
         }
     }
 
@@ -161,9 +164,31 @@ juce::Array<juce::File> PresetUiController::getPresetFiles (const juce::File& fo
 {
     juce::Array<juce::File> presets;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
-        if (file.getFileExtension() == presetExtension)
-            presets.add (file);
+    // Folder by folder, each real folder once: a link may lead to a folder outside, but one
+    // leading back up (or two leading to the same place) would list the same files again and
+    // again, growing with every level of links.
+    std::set<std::pair<dev_t, ino_t>> visited;
+    juce::Array<juce::File> pending { folder };
+
+    while (! pending.isEmpty())
+    {
+        const auto current = pending.removeAndReturn (pending.size() - 1);
+        struct stat status {};
+
+        if (::stat (current.getFullPathName().toRawUTF8(), &status) != 0 || ! S_ISDIR (status.st_mode)
+            || ! visited.insert ({ status.st_dev, status.st_ino }).second)
+            continue;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (current, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto file = entry.getFile();
+
+            if (entry.isDirectory())
+                pending.add (file);
+            else if (isListedPreset (file))
+                presets.add (file);
+        }
+    }
 
     // Paths that differ only in case still get a fixed order.
     std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b)
@@ -173,6 +198,13 @@ juce::Array<juce::File> PresetUiController::getPresetFiles (const juce::File& fo
     });
 
     return presets;
+}
+
+bool PresetUiController::isListedPreset (const juce::File& file) const
+{
+    // A save writes a hidden file beside its target first; one that an interrupted save left
+    // behind is no preset, and a preset's own name never starts with '.'.
+    return file.getFileExtension() == presetExtension && ! file.getFileName().startsWithChar ('.');
 }
 
 void PresetUiController::takeSnapshot()

@@ -51,8 +51,9 @@ public:
     virtual void setState (const juce::ValueTree& state) = 0;
 
     /** Loads the file, applies it and makes it the current preset; an empty path, a missing
-        file or a folder just clears the current preset. A file that is no preset is logged and
-        not applied. Either way the modified mark is cleared and "selected-preset" sent.
+        file or a folder just clears the current preset. A file that is no preset (not a regular
+        file, over 1 MiB, not UTF-8 XML, or not a "KESTRIVEL" tree) is logged and not applied;
+        of a preset, only what a preset may hold is applied. Either way the modified mark is cleared and "selected-preset" sent.
         Message thread.
     */
     void selectPreset (const juce::File& file);
@@ -88,7 +89,9 @@ public:
     juce::File getRootFolder() const;
 
     /** Every file below the folder whose extension is exactly the preset extension, in the
-        order of their full paths compared without regard to case.
+        order of their full paths compared without regard to case. Links to folders are followed,
+        each real folder listed once, so a link that leads back up lists nothing twice; hidden
+        files (such as the temporary file of a save that was cut off) are left out.
     */
     juce::Array<juce::File> getPresetFiles (const juce::File& folder) const;
 
@@ -121,6 +124,7 @@ private:
     };
 
     void announceDirtyIfMarked();
+    bool isListedPreset (const juce::File& file) const;
 
     std::optional<juce::File> currentPreset;
     std::atomic<bool> dirty { false };

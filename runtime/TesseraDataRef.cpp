@@ -110,6 +110,41 @@ void DataRefSet::takeOver (DataRefSet& other) noexcept
 }
 
 //==============================================================================
+FinishedDataEvents::~FinishedDataEvents()
+{
+    destroyAll();
+}
+
+void FinishedDataEvents::add (std::unique_ptr<FinishedDataEvent> finished) noexcept
+{
+    if (finished == nullptr)
+        return;
+
+    auto* node = finished.release();
+    node->next = head.load (std::memory_order_relaxed);
+
+    while (! head.compare_exchange_weak (node->next, node, std::memory_order_release, std::memory_order_relaxed))
+    {
+    }
+}
+
+size_t FinishedDataEvents::destroyAll() noexcept
+{
+    // Taking the whole list in one exchange leaves no node that another taker could also see.
+    auto* node = head.exchange (nullptr, std::memory_order_acquire);
+    size_t count = 0;
+
+    while (node != nullptr)
+    {
+        std::unique_ptr<FinishedDataEvent> owned (node);
+        node = node->next;
+        ++count;
+    }
+
+    return count;
+}
+
+//==============================================================================
 ExternalDataEvent::ExternalDataEvent (const char* idText, char* block, uint64_t bytes, DataType blockType,
                                       Kind eventKind, ReleaseFunction releaseFunction)
     : id (std::make_shared<String> (idText)),
@@ -117,7 +152,8 @@ ExternalDataEvent::ExternalDataEvent (const char* idText, char* block, uint64_t 
       sizeInBytes (bytes),
       type (blockType),
       kind (eventKind),
-      release (std::move (releaseFunction))
+      release (std::move (releaseFunction)),
+      finished (std::make_unique<FinishedDataEvent>())
 {
 }
 

@@ -3,6 +3,7 @@
 #include "TesseraString.h"
 #include "TesseraTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,10 +96,45 @@ struct ExternalDataRef
     ReleaseFunction release;
 };
 
+/** What is left of a hand-over once the audio thread has applied it: the event's id text and
+    the release function that no slot holds any more (the one the event displaced, or its own
+    when it was never installed). Destroying these can free memory, which the audio thread must
+    not do, so they travel back to be destroyed on another thread. */
+struct FinishedDataEvent
+{
+    std::shared_ptr<String> id;
+    ReleaseFunction release;
+    FinishedDataEvent* next = nullptr;
+};
+
+/** The lock-free list on which the audio thread leaves finished hand-overs. Any number of
+    threads may add, and any other thread may take and destroy all of them at once. */
+class FinishedDataEvents
+{
+public:
+    FinishedDataEvents() noexcept = default;
+    FinishedDataEvents (const FinishedDataEvents&) = delete;
+    FinishedDataEvents& operator= (const FinishedDataEvents&) = delete;
+    ~FinishedDataEvents();
+
+    /** Allocates and frees nothing. */
+    void add (std::unique_ptr<FinishedDataEvent> finished) noexcept;
+
+    /** Destroys every finished hand-over added so far and answers how many there were; never
+        call it on the audio thread. */
+    size_t destroyAll() noexcept;
+
+private:
+    std::atomic<FinishedDataEvent*> head { nullptr };
+};
+
 /** Hands a block for an external data reference to the engine (install) or takes it back
     (release); applied by the audio thread at the start of the next block. Every block an event
     carries goes back exactly once through the function it came with: when it is replaced or
-    released, when its id has no slot, or when the engine is torn down. */
+    released, when its id has no slot, or when the engine is torn down.
+
+    An event made with the full constructor brings along the record its remains go back in, made
+    on the sender's thread, so that applying it frees nothing on the audio thread. */
 struct ExternalDataEvent
 {
     enum Kind : int32_t
@@ -116,6 +152,7 @@ struct ExternalDataEvent
     DataType type;
     Kind kind = Install;
     ReleaseFunction release;
+    std::unique_ptr<FinishedDataEvent> finished;
 };
 
 /** An optional hook that sees the slots at every block's start and end; none is installed here. */

@@ -66,6 +66,9 @@ public:
     /** The queue on which one producer at a time hands blocks to the audio thread. */
     EventQueueBase<ExternalDataEvent>& getExternalDataEvents() noexcept  { return externalDataEvents; }
 
+    /** What the audio thread is done with of the events it applied, for a sender to destroy. */
+    FinishedDataEvents& getFinishedDataEvents() noexcept  { return finishedDataEvents; }
+
     /** Queue on which interfaces announce themselves to the audio thread; producers hold getServiceMutex(). */
     EventQueueBase<ServiceNotification>& getServiceNotifications() noexcept  { return serviceNotifications; }
     std::mutex& getServiceMutex() noexcept  { return serviceMutex; }
@@ -86,6 +89,7 @@ private:
     ExternalDataRefMap externalDataRefs;
     std::vector<ExternalDataRef*> externalDataRefList;
     SingleProducerQueue<ExternalDataEvent> externalDataEvents;
+    FinishedDataEvents finishedDataEvents;
     ExternalDataHandler* externalDataHandler = nullptr;
 
     std::mutex serviceMutex;

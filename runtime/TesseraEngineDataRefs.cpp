@@ -2,6 +2,8 @@
 
 #include "TesseraPlatform.h"
 
+#include <utility>
+
 namespace Tessera
 {
 
@@ -37,7 +39,9 @@ namespace
 
     /** Applies one hand-over to its slot. The slot's currentData only ever names a block that
         came in through an event, so the slot's release function is only ever given the block
-        it came with, and only the patch's own blocks are freed here. */
+        it came with, and only the patch's own blocks are freed here. The event's function and
+        the slot's trade places, so that the one no longer needed stays with the event and
+        nothing is destroyed here. */
     void applyToSlot (ExternalDataRef& slot, ExternalDataEvent& event)
     {
         currentPlatform->assertTrue (slot.dataRef != nullptr, "_dataRef must be non null");
@@ -53,7 +57,7 @@ namespace
             record.sizeInBytes = event.sizeInBytes;
             record.dataType = event.type;
             slot.currentData = event.data;
-            slot.release = std::move (event.release);
+            std::swap (slot.release, event.release);
             return;
         }
 
@@ -68,11 +72,24 @@ namespace
 
             emptyRecord (record);
             slot.currentData = nullptr;
-            slot.release = std::move (event.release);
+            std::swap (slot.release, event.release);
             return;
         }
 
         handBack (event.release, idOf (event), event.data);
+    }
+
+    /** Moves what is left of an applied event into the record it brought along and leaves that
+        for another thread to destroy. An event made without one keeps its remains, which then
+        go when the event is next overwritten. */
+    void retire (ExternalDataEvent& event, FinishedDataEvents& finished) noexcept
+    {
+        if (event.finished == nullptr)
+            return;
+
+        event.finished->id = std::move (event.id);
+        event.finished->release = std::move (event.release);
+        finished.add (std::move (event.finished));
     }
 }
 
@@ -95,10 +112,12 @@ void Engine::beginProcessDataRefs()
         {
             // Nobody will ever install this block, so it goes back to whoever sent it.
             handBack (event.release, idOf (event), event.data);
+            retire (event, finishedDataEvents);
             continue;
         }
 
         applyToSlot (*slot, event);
+        retire (event, finishedDataEvents);
         scheduleEvent (DataRefEvent { slot->index, currentTime, 1, nullptr });
     }
 }

@@ -11,14 +11,15 @@ build="$(realpath -m "${KESTRIVEL_BUILD_DIR:-$root/build}")"
 packages=(
     build-essential cmake pkg-config git python3
     juce-modules-source juce-tools
-    nlohmann-json3-dev libconcurrentqueue-dev libreaderwriterqueue-dev
+    nlohmann-json3-dev libexpat1-dev libconcurrentqueue-dev libreaderwriterqueue-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
+    libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libsndfile1-dev
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
     libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth x11-utils
     liblilv-dev lilv-utils lv2-dev
+    groff poppler-utils
     ardour ardour-lv2-plugins
 )
 

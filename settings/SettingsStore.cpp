@@ -2,7 +2,12 @@
 
 #include "DataFolders.h"
 #include "Identifiers.h"
+#include "KnownXml.h"
 #include "NumberText.h"
+#include "UntrustedXml.h"
+
+#include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -19,14 +24,22 @@ SettingsStore::SettingsStore()
     : tree (load (getSettingsFile()))
 {
     if (! tree.isValid())
+    {
         tree = getFallbackTree();
+        fileNeedsWriting = true;
+    }
 
     if (! tree.hasProperty (Ids::midiNotes))
         tree.setProperty (Ids::midiNotes, getDefaultMidiNotes(), nullptr);
+
+    loaded = tree.createCopy();
 }
 
 SettingsStore::~SettingsStore()
 {
+    if (! fileNeedsWriting && tree.isEquivalentTo (loaded))
+        return;
+
     const auto result = write (tree, getSettingsFile());
 
     if (result.failed())
@@ -50,7 +63,8 @@ juce::String SettingsStore::getDefaultMidiNotes()
 
 juce::ValueTree SettingsStore::load (const juce::File& file)
 {
-    if (! file.exists())
+    // A link that leads nowhere is damaged rather than missing: it is moved aside like one.
+    if (! file.exists() && ! file.isSymbolicLink())
         return {};
 
     if (file.isDirectory())
@@ -59,26 +73,61 @@ juce::ValueTree SettingsStore::load (const juce::File& file)
         return {};
     }
 
-    juce::XmlDocument document (file.loadFileAsString());
-    const auto xml = document.getDocumentElement();
-    const auto loaded = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-    const auto parseError = document.getLastParseError();
+    auto read = readUntrustedXmlFile (file, KnownXml::settings());
 
-    if (loaded.isValid() && parseError.isEmpty())
-        return loaded;
+    if (read.wasOk())
+    {
+        if (const auto leftOut = read.describeLeftOut(); leftOut.isNotEmpty())
+            juce::Logger::writeToLog ("Settings: " + file.getFullPathName() + ": " + leftOut);
+
+        readValueTypes (read.tree, file);
+        return read.tree;
+    }
 
     // The store's write at the end replaces the file, so whatever the user had in it is kept
-    // aside first.
-    const auto keptCopy = file.getSiblingFile (unreadableFileName);
-    const auto problem = file.getFullPathName() + " has an error (" + (parseError.isNotEmpty() ? parseError : "no settings element")
-                         + (loaded.isValid() ? "); the settings that could be read are used" : "); the default settings are used");
+    // aside first; moved, not copied, since reading it is what could not be done.
+    const auto keptCopy = file.getSiblingFile (unreadableFileName).getNonexistentSibling (false);
+    const auto problem = file.getFullPathName() + " is damaged (" + read.error + "); the default settings are used";
 
-    if (file.copyFileTo (keptCopy))
+    // A plain rename, which also takes a link that leads nowhere along, as it is.
+    if (std::rename (file.getFullPathName().toRawUTF8(), keptCopy.getFullPathName().toRawUTF8()) == 0)
         juce::Logger::writeToLog (problem + ", and the file is kept as " + keptCopy.getFullPathName());
     else
-        juce::Logger::writeToLog (problem + ", and the file could not be kept as " + keptCopy.getFullPathName());
+        juce::Logger::writeToLog (problem + ", and the file could not be moved to " + keptCopy.getFullPathName());
 
-    return loaded;
+    return {};
+}
+
+void SettingsStore::readValueTypes (juce::ValueTree& settings, const juce::File& file)
+{
+    const auto leaveOut = [&] (const juce::Identifier& key, const char* expected)
+    {
+        juce::Logger::writeToLog ("Settings: " + file.getFullPathName() + ": " + key.toString() + " \""
+                                  + settings[key].toString().substring (0, 40) + "\" is not " + expected + "; its default is used");
+        settings.removeProperty (key, nullptr);
+    };
+
+    for (const auto& key : { Ids::theme, Ids::checkForUpdates })
+    {
+        if (! settings.hasProperty (key))
+            continue;
+
+        if (const auto value = NumberText::varToBool (settings[key]))
+            settings.setProperty (key, *value, nullptr);
+        else
+            leaveOut (key, "a truth value");
+    }
+
+    for (const auto& key : { Ids::windowWidth, Ids::windowHeight })
+    {
+        if (! settings.hasProperty (key))
+            continue;
+
+        if (const auto value = NumberText::toInteger (settings[key].toString().trim(), 0, std::numeric_limits<int>::max()))
+            settings.setProperty (key, *value, nullptr);
+        else
+            leaveOut (key, "a size in pixels");
+    }
 }
 
 juce::Result SettingsStore::write (const juce::ValueTree& settings, const juce::File& file)
@@ -106,13 +155,15 @@ SettingsStore::MidiNoteTable SettingsStore::parseMidiNotes (const juce::String& 
         const auto token = tokens[slot].unquoted();
         const auto entry = "midiNotes entry " + juce::String (slot + 1) + " (\"" + token + "\")";
 
-        if (! isNumberText (token))
+        const auto number = NumberText::toDouble (token);
+
+        if (! number.has_value())
         {
             table.problems.add (entry + " is not a number; its slot keeps the note " + juce::String (slot));
             continue;
         }
 
-        const auto note = token.getDoubleValue();
+        const auto note = *number;
         const auto clamped = juce::jlimit (0.0, 127.0, note);
 
         if (clamped != note)

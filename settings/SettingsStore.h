@@ -7,7 +7,8 @@
 /**
     The settings that every plug-in instance in the process shares, reached through
     juce::SharedResourcePointer<SettingsStore>: the first holder loads settings.xml from the user
-    data folder, the last one writes it back. Holders use the tree on the message thread.
+    data folder, the last one writes it back when anything changed. Holders use the tree on the
+    message thread.
 */
 class SettingsStore
 {
@@ -25,12 +26,22 @@ public:
 
     static constexpr const char* fileName = "settings.xml";
 
-    /** Where a damaged settings file is kept before the store's write replaces it. */
+    /** Where a damaged settings file is moved before the store's write replaces it; a later one
+        goes beside it under a name of its own ("settings-unreadable2.xml", ...), so none is lost.
+    */
     static constexpr const char* unreadableFileName = "settings-unreadable.xml";
 
+    /** Reads settings.xml once. Of its keys, those that are booleans ("theme", "checkForUpdates")
+        and numbers ("windowWidth", "windowHeight") are held as such; a value that reads as
+        neither is logged and left out, so that its default applies. A file that is no settings
+        file (not a regular file, too large, not UTF-8, not XML, or with a root other than
+        "SETTINGS") is logged and moved aside, and the defaults are used.
+    */
     SettingsStore();
 
-    /** Writes the tree back to settings.xml; a failure is logged. */
+    /** Writes the tree back to settings.xml when it changed during the store's life or when
+        the file was missing or damaged; a failure is logged. Otherwise the file is not touched.
+    */
     ~SettingsStore();
 
     static juce::File getSettingsFile();
@@ -56,10 +67,17 @@ public:
     juce::ValueTree tree;
 
 private:
-    /** The file's tree, or an invalid one when it has none. A file with an error is logged and
-        copied aside, since the store's write would replace it.
+    /** The file's tree, or an invalid one when it has none. A damaged file is logged and moved
+        aside, since the store's write will replace it.
     */
     static juce::ValueTree load (const juce::File& file);
+
+    /** Holds the known keys' values as booleans and numbers; what does not read so is left out. */
+    static void readValueTypes (juce::ValueTree& settings, const juce::File& file);
+
+    /** The tree as it was right after loading; the store writes only when it differs. */
+    juce::ValueTree loaded;
+    bool fileNeedsWriting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStore)
 };

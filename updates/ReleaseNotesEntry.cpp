@@ -1,55 +1,114 @@
 #include "ReleaseNotesEntry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
-    juce::StringArray readLines (const juce::var& element, const juce::Identifier& key)
+    using Json = nlohmann::json;
+
+    /** Counts how deep arrays and objects nest, and stops the parse once they nest deeper than
+        the release notes ever do.
+    */
+    class DepthCheck  : public nlohmann::json_sax<Json>
+    {
+    public:
+        bool null() override                                                { return true; }
+        bool boolean (bool) override                                        { return true; }
+        bool number_integer (number_integer_t) override                     { return true; }
+        bool number_unsigned (number_unsigned_t) override                   { return true; }
+        bool number_float (number_float_t, const string_t&) override        { return true; }
+        bool string (string_t&) override                                    { return true; }
+        bool binary (binary_t&) override                                    { return true; }
+        bool start_object (std::size_t) override                            { return enter(); }
+        bool key (string_t&) override                                       { return true; }
+        bool end_object() override                                          { --depth; return true; }
+        bool start_array (std::size_t) override                             { return enter(); }
+        bool end_array() override                                           { --depth; return true; }
+        bool parse_error (std::size_t, const std::string&, const nlohmann::detail::exception&) override  { return false; }
+
+    private:
+        bool enter() noexcept  { return ++depth <= maxReleaseNotesDepth; }
+
+        int depth = 0;
+    };
+
+    /** A value's text as the lists and addresses take it: a string as it is, a number in
+        decimal; anything else has none.
+    */
+    juce::String toText (const Json& value)
+    {
+        if (value.is_string())
+            return juce::String::fromUTF8 (value.get_ref<const std::string&>().c_str());
+
+        if (value.is_number_unsigned())
+            return juce::String ((juce::uint64) value.get<std::uint64_t>());
+
+        if (value.is_number_integer())
+            return juce::String ((juce::int64) value.get<std::int64_t>());
+
+        if (value.is_number_float())
+            return juce::var (value.get<double>()).toString();
+
+        return {};
+    }
+
+    juce::String readText (const Json& element, const char* key)
+    {
+        const auto found = element.find (key);
+        return found != element.end() ? toText (*found) : juce::String();
+    }
+
+    juce::StringArray readLines (const Json& element, const char* key)
     {
         juce::StringArray lines;
+        const auto found = element.find (key);
 
-        if (const auto* list = element.getProperty (key, {}).getArray())
-            for (const auto& line : *list)
-                lines.add (line.toString());
+        if (found != element.end() && found->is_array())
+            for (const auto& line : *found)
+                lines.add (toText (line));
 
         return lines;
     }
-
-    juce::URL readAddress (const juce::var& element, const juce::Identifier& key)
-    {
-        return juce::URL (element.getProperty (key, {}).toString());
-    }
-}
+} // namespace
 
 juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text)
 {
-    static const juce::Identifier versionKey ("version"), newFeaturesKey ("new-features"),
-                                  fixesKey ("fixes"), notesKey ("notes"),
-                                  urlMacKey ("url_mac"), urlWinKey ("url_win");
-
     juce::Array<ReleaseNotesEntry> releases;
-    const auto parsed = juce::JSON::parse (text.trim());
+    const auto bytes = text.trim().toStdString();
 
-    if (const auto* elements = parsed.getArray())
+    // The text comes from a server: checked for depth first, then parsed without exceptions,
+    // so that nothing it holds can exhaust the stack or escape as an error.
+    DepthCheck depthCheck;
+
+    if (bytes.empty() || ! Json::sax_parse (bytes, &depthCheck))
+        return releases;
+
+    const auto parsed = Json::parse (bytes, nullptr, false);
+
+    if (! parsed.is_array())
+        return releases;
+
+    for (const auto& element : parsed)
     {
-        for (const auto& element : *elements)
-        {
-            // getProperty gives its default for anything that is not an object, so elements
-            // that are not objects read as having no version and are skipped with the others.
-            const VersionNumber version (element.getProperty (versionKey, {}).toString());
+        if (! element.is_object())
+            continue;
 
-            if (version.isEmpty())
-                continue;
+        const VersionNumber version (readText (element, "version"));
 
-            ReleaseNotesEntry entry;
-            entry.version = version;
-            entry.newFeatures = readLines (element, newFeaturesKey);
-            entry.fixes = readLines (element, fixesKey);
-            entry.notes = readLines (element, notesKey);
-            entry.urlMac = readAddress (element, urlMacKey);
-            entry.urlWin = readAddress (element, urlWinKey);
-            releases.add (std::move (entry));
-        }
+        if (version.isEmpty())
+            continue;
+
+        ReleaseNotesEntry entry;
+        entry.version = version;
+        entry.newFeatures = readLines (element, "new-features");
+        entry.fixes = readLines (element, "fixes");
+        entry.notes = readLines (element, "notes");
+        entry.urlMac = juce::URL (readText (element, "url_mac"));
+        entry.urlWin = juce::URL (readText (element, "url_win"));
+        releases.add (std::move (entry));
     }
 
     std::stable_sort (releases.begin(), releases.end(),

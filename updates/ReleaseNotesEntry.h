@@ -15,9 +15,13 @@ struct ReleaseNotesEntry
     juce::URL urlWin;
 };
 
+/** Arrays and objects in the release notes nest at most this deep; a deeper text is refused. */
+constexpr int maxReleaseNotesDepth = 16;
+
 /**
     Turns the text of the release notes into their releases, newest first. Text that is not a
-    JSON array gives no releases; elements without a usable three-part version are left out.
+    JSON array (or not valid UTF-8, or nested deeper than maxReleaseNotesDepth) gives no
+    releases; elements without a usable three-part version are left out.
 */
 juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text);
 

@@ -99,6 +99,20 @@ namespace
           },
           true, false, Settings::neutral, "\"../TRIG_06L\", which names no sample slot" },
 
+        { "SettingsThatAreNoNumbers",
+          [] (const WrittenKit& kit)
+          {
+              KitFixture::editSamples (kit, [] (juce::ValueTree& samples)
+              {
+                  auto entry = brokenEntry (samples);
+                  entry.setProperty (Ids::group, "nan", nullptr);
+                  entry.setProperty (Ids::gain, "1e4294967297", nullptr);
+                  entry.setProperty (Ids::pan, "0.5x", nullptr);
+                  entry.setProperty (Ids::pitch, "1e39", nullptr);
+              });
+          },
+          true, true, Settings::neutral, "" },
+
         { "EntryWithoutSettings",
           [] (const WrittenKit& kit)
           {
@@ -123,8 +137,10 @@ TEST_P (BrokenKitTest, LoadsWhatItCanAndKeepsEverySlotsSettingsInItsOwnPlace)
 {
     const auto& brokenCase = GetParam();
     const auto kit = kits.writeKit ("Pellwick", "Kit01", "Pellwick", 1.0f);
-    brokenCase.breakKit (kit);
+
+    // Broken after the scan, which lists only what reads as a kit description.
     startManager();
+    brokenCase.breakKit (kit);
 
     ASSERT_EQ (manager->getKits().size(), 1);
     ASSERT_TRUE (loadAndInstall (manager->getKits().getFirst()));

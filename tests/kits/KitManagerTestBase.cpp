@@ -25,6 +25,7 @@ void KitManagerTestBase::startManager (const juce::File& kitsFolder)
 
                                                 const std::lock_guard<std::mutex> guard (sentLock);
                                                 sentLists.push_back ({ inport, values });
+                                                return KitSlotSettings::SentList();
                                             },
                                             kitsFolder == juce::File() ? kits.getKitsFolder() : kitsFolder);
 }

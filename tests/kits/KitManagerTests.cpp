@@ -240,7 +240,7 @@ TEST_F (KitManagerTest, ListsEveryXmlFileDirectlyInASubFolderOfTheKitsFolder)
         listed.add (kit.getIdentifier() + "|" + kit.provider + "|" + kit.name);
 
     listed.sort (false);
-    EXPECT_EQ (listed, juce::StringArray ({ "Broken||", "Kit01|Pellwick|Kit01 by Pellwick" }));
+    EXPECT_EQ (listed, juce::StringArray ({ "Kit01|Pellwick|Kit01 by Pellwick" }));
     EXPECT_TRUE (logger.contains ("Broken.xml is not a kit description"));
 }
 

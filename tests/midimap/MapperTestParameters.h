@@ -16,10 +16,10 @@ public:
             parameters.add (new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
     }
 
-    juce::AudioProcessorParameter* find (const juce::Identifier& identifier) const
+    juce::AudioProcessorParameter* find (juce::StringRef identifier) const
     {
         for (auto* parameter : parameters)
-            if (identifier.toString() == parameter->paramID)
+            if (parameter->paramID == identifier)
                 return parameter;
 
         return nullptr;
@@ -32,7 +32,7 @@ public:
 
     MidiCcMapper::ParameterLookup makeLookup() const
     {
-        return [this] (const juce::Identifier& identifier) { return find (identifier); };
+        return [this] (juce::StringRef identifier) { return find (identifier); };
     }
 
 private:

@@ -135,6 +135,39 @@ namespace
         RestoredCase { "no minimum", "<MIDI_CC_MAPPING ccNumber=\"7\" parameterIdentifier=\"Fader\" max=\"1\"/>", false },
         RestoredCase { "minimum not a number", "<MIDI_CC_MAPPING ccNumber=\"7\" parameterIdentifier=\"Fader\" min=\"nan\" max=\"1\"/>", false },
         RestoredCase { "maximum above 1", "<MIDI_CC_MAPPING ccNumber=\"7\" parameterIdentifier=\"Fader\" min=\"0\" max=\"2\"/>", false },
-        RestoredCase { "minimum below 0", "<MIDI_CC_MAPPING ccNumber=\"7\" parameterIdentifier=\"Fader\" min=\"-0.1\" max=\"1\"/>", false }),
+        RestoredCase { "minimum below 0", "<MIDI_CC_MAPPING ccNumber=\"7\" parameterIdentifier=\"Fader\" min=\"-0.1\" max=\"1\"/>", false },
+        RestoredCase { "controller overflowing a long exponent", "<MIDI_CC_MAPPING ccNumber=\"1e4294967297\" parameterIdentifier=\"Fader\" min=\"0\" max=\"1\"/>", false },
+        RestoredCase { "controller with letters after it", "<MIDI_CC_MAPPING ccNumber=\"7x\" parameterIdentifier=\"Fader\" min=\"0\" max=\"1\"/>", false },
+        RestoredCase { "minimum with letters after it", "<MIDI_CC_MAPPING ccNumber=\"7\" parameterIdentifier=\"Fader\" min=\"0.5abc\" max=\"1\"/>", false },
+        RestoredCase { "another element", "<MAPPING ccNumber=\"7\" parameterIdentifier=\"Fader\" min=\"0\" max=\"1\"/>", false }),
         NamedAfterDescription());
+
+    TEST_F (MidiCcMapperStateTest, AtMostTheMaximumIsRestoredAndTheRestRefusedWithOneLogLine)
+    {
+        juce::StringArray elements;
+
+        for (int i = 0; i < 100000; ++i)
+            elements.add ("<MIDI_CC_MAPPING ccNumber=\"" + juce::String (i % 128) + "\" parameterIdentifier=\"Spread\" min=\"0\" max=\"1\"/>");
+
+        mapper.fromValueTree (makeRestoredRoot (elements));
+
+        EXPECT_EQ (mapper.getMappings().size(), MidiCcMapper::maxRestoredMappings);
+        EXPECT_EQ (MidiCcMapper::maxRestoredMappings, 512);
+        EXPECT_EQ (logger.getLines().size(), 1) << logger.getLines().joinIntoString ("\n");
+        EXPECT_TRUE (logger.contains ("Refused 99488 restored MIDI CC mappings beyond the first 512"));
+    }
+
+    TEST_F (MidiCcMapperStateTest, ManyUnusableMappingsAreLoggedInFewLines)
+    {
+        juce::StringArray elements;
+
+        for (int i = 0; i < 1000; ++i)
+            elements.add ("<MIDI_CC_MAPPING ccNumber=\"" + juce::String (i % 128) + "\" parameterIdentifier=\"Unknown" + juce::String (i) + "\"/>");
+
+        mapper.fromValueTree (makeRestoredRoot (elements));
+
+        EXPECT_TRUE (mapper.getMappings().isEmpty());
+        EXPECT_LE (logger.getLines().size(), 9);
+        EXPECT_TRUE (logger.contains ("Dropped 992 more restored MIDI CC mappings that are not usable"));
+    }
 } // namespace

@@ -79,9 +79,9 @@ namespace
         std::atomic<bool> pauseAtSkew { false };
         juce::WaitableEvent restoreIsPaused, restoreMayGoOn;
 
-        MidiCcMapper mapper { [this] (const juce::Identifier& identifier) -> juce::AudioProcessorParameter*
+        MidiCcMapper mapper { [this] (juce::StringRef identifier) -> juce::AudioProcessorParameter*
         {
-            if (identifier == juce::Identifier ("Skew") && pauseAtSkew.exchange (false))
+            if (identifier == juce::StringRef ("Skew") && pauseAtSkew.exchange (false))
             {
                 restoreIsPaused.signal();
                 restoreMayGoOn.wait();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -225,6 +226,53 @@ TEST_F (GroupFilters, InPlaceAndSeparateBuffersFilterAlikeAndBothChannelsAlike)
         ASSERT_EQ (inPlaceLeft[i], outLeft[i]) << i;
         ASSERT_EQ (inPlaceLeft[i], inPlaceRight[i]) << i;
         ASSERT_NEAR (inPlaceLeft[i], expected[i], 1e-9) << i;
+    }
+}
+
+//==============================================================================
+// One sample that is no finite number, on the left channel only: nothing of it may stay in the
+// filter. The left channel plays on, finite throughout, and soon sounds as it would have without
+// the sample; the right channel never notices.
+TEST_F (GroupFilters, ASampleThatIsNotFiniteResetsTheSectionsItReachesAndLeavesTheOthersAlone)
+{
+    struct Case
+    {
+        const char* name;
+        int group;
+        double value;
+    };
+
+    const Case cases[] = {
+        { "NaN", 1, std::numeric_limits<double>::quiet_NaN() },
+        { "plus infinity", 2, std::numeric_limits<double>::infinity() },
+        { "minus infinity", 3, -std::numeric_limits<double>::infinity() },
+    };
+
+    startUp();
+
+    constexpr size_t badSample = 1000;
+    const auto input = sine (440.0, 44100.0, 44100, 0.7);
+    const auto expected = FilterResponse::filterSignal (-30.0, 44100.0, input);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setFilter (c.group, -30.0);
+
+        auto left = input;
+        auto right = input;
+        left[badSample] = c.value;
+        runFilter (c.group, left, right);
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (left[i])) << i;
+            ASSERT_NEAR (right[i], expected[i], 1e-9) << i;
+        }
+
+        // The 20 Hz high-pass forgets in well under half a second.
+        for (size_t i = badSample + 22050; i < input.size(); ++i)
+            ASSERT_NEAR (left[i], expected[i], 1e-9) << i;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "SoundPatch.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace Tessera;
 
@@ -149,4 +150,31 @@ TEST_F (LevelReports, SilenceLowersTheLevelByATenthOfItsDistancePerReading)
     EXPECT_EQ (lists.front()[0], 1.0);
     EXPECT_NEAR (lists[lists.size() - 2][0], 0.01, 1e-12);
     EXPECT_EQ (lists.back()[0], 0.0);
+}
+
+TEST_F (LevelReports, ANaNShowsInThePeakUntilItsReportAndTheLevelStartsAfreshAfterIt)
+{
+    prepare (44100.0, 32);
+    runBlock (32);
+
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    auto& meters = patch->getMeters();
+
+    // Louder samples after it do not cover it.
+    const double left[] = { 0.25, nan, 0.9, 0.1 };
+    const double right[] = { 0.25, 0.0, 0.9, 0.1 };
+    meters.measureGroup (1, left, right, 4);
+    EXPECT_TRUE (std::isnan (meters.getPeak (0))) << meters.getPeak (0);
+
+    meters.measureOutput (left, right, 4);
+    EXPECT_TRUE (std::isnan (meters.getPeak (PatchMeters::outputMeter))) << meters.getPeak (PatchMeters::outputMeter);
+
+    sendLevelClock (levelClockGroup1, nan, 0.0);
+    sendLevelClock (levelClockGroup1, 1.0, 1.0);
+    runBlock (32);
+
+    const auto lists = groupRmsLists();
+    ASSERT_EQ (lists.size(), 2u);
+    EXPECT_TRUE (std::isnan (lists[0][0])) << lists[0][0];
+    EXPECT_EQ (lists[1][0], 1.0);
 }

@@ -43,6 +43,23 @@ namespace
         EXPECT_FALSE (host.getProcessor().getPresetFiles (host.getProcessor().factoryFolder).isEmpty());
     }
 
+    TEST (ProcessorWithTheFactoryContent, LeavesSettingsXmlUntouchedWhenNothingChanged)
+    {
+        ProcessorDataFolders folders;
+        const auto settingsFile = folders.getUserFolder().getChildFile ("settings.xml");
+        const auto before = settingsFile.loadFileAsString();
+        const auto longAgo = juce::Time (2001, 0, 1, 0, 0);
+        ASSERT_TRUE (settingsFile.setLastModificationTime (longAgo));
+
+        {
+            ProcessorTestHost host;
+            host.play (4);
+        }
+
+        EXPECT_EQ (settingsFile.loadFileAsString(), before);
+        EXPECT_EQ (settingsFile.getLastModificationTime(), longAgo);
+    }
+
     //==============================================================================
     struct NoteTableCase
     {

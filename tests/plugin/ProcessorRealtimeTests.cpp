@@ -145,13 +145,15 @@ namespace
             }
         }
 
-        ProcessorDataFolders folders;
+        ProcessorDataFolders folders { ProcessorDataFolders::Content::factoryCopy };
+        const juce::File secondKit = folders.copyDefaultKit ("Kit02");
         ProcessorTestHost host { GetParam().blockSize };
         juce::int64 position = 0;
     };
 
-    // Where allocations or locks cannot be counted (under a sanitizer) the performance still runs,
-    // for the sanitizer to watch the threads. A mapped CC notifies the parameter's listeners as
+    // Nothing is freed there either: the blocks, events and lists of the kit change go back to be
+    // freed off the audio thread. Where allocations or locks cannot be counted (under a sanitizer)
+    // the performance still runs, for the sanitizer to watch the threads. A mapped CC notifies the parameter's listeners as
     // the host's own automation would, and the framework guards its listener lists with locks, so
     // locks are counted on the road that leaves the parameters to the host.
     TEST_P (DensePerformanceTest, NeitherAllocatesNorLocksOnTheAudioThreadWhileAKitLoads)
@@ -159,8 +161,8 @@ namespace
         ASSERT_TRUE (host.playUntilKitLoaded());
         perform ((int) ProcessorTestHost::sampleRate * 2 / host.blockSize);
 
-        // Restoring the state asks for its kit again: every slot is emptied and filled anew.
-        host.restoreState (host.saveState());
+        // Restoring a state that names another kit empties every slot and fills it anew.
+        host.restoreState (host.saveState().replace ("kit=\"Kit01\"", "kit=\"" + secondKit.getFileName() + "\""));
 
         ScopedHeapAllocationCounter allocationCounter;
         ScopedLockCounter lockCounter;
@@ -187,6 +189,7 @@ namespace
             GTEST_SKIP() << "allocations cannot be counted with this C library";
 
         EXPECT_EQ (host.audioThreadAllocations, 0);
+        EXPECT_EQ (host.audioThreadFrees, 0);
         EXPECT_EQ (host.audioThreadLocks, 0);
     }
 

@@ -252,9 +252,12 @@ namespace
         EXPECT_TRUE (host.getProcessor().hasMissingAssets());
         EXPECT_FLOAT_EQ (getValue (*host.processor, "Spread"), 0.4f);
 
-        // The kit that is loaded stays loaded, and the state still names it.
+        // The kit that is loaded stays loaded, but the state keeps naming the kit the project
+        // asked for, so that saving it where that kit is missing does not lose the choice.
         EXPECT_TRUE (host.allSlotsFilled());
-        EXPECT_EQ (parse (host.saveState())->getStringAttribute ("kit"), "Kit01");
+        const auto resaved = parse (host.saveState());
+        EXPECT_EQ (resaved->getStringAttribute ("provider"), "Pellwick");
+        EXPECT_EQ (resaved->getStringAttribute ("kit"), "Kit99");
     }
 
     TEST_F (HostStateTest, StateWithoutProviderNamesPellwick)
@@ -452,7 +455,7 @@ namespace
     }
 
     //==============================================================================
-    TEST (ProcessorStateWithoutKits, NamesNoKitAndRestoringItFlagsTheKitMissing)
+    TEST (ProcessorStateWithoutKits, NamesTheDefaultKitAndFlagsItMissing)
     {
         ProcessorDataFolders folders (ProcessorDataFolders::Content::none);
         ProcessorTestHost host;
@@ -460,11 +463,11 @@ namespace
         EXPECT_TRUE (host.getProcessor().hasMissingAssets());
 
         const auto xml = parse (host.saveState());
-        EXPECT_EQ (xml->getStringAttribute ("provider", "absent"), "");
-        EXPECT_EQ (xml->getStringAttribute ("kit", "absent"), "");
+        EXPECT_EQ (xml->getStringAttribute ("provider", "absent"), "Pellwick");
+        EXPECT_EQ (xml->getStringAttribute ("kit", "absent"), "Kit01");
     }
 
-    TEST (ProcessorStateBeforeAnyKitHasLoaded, NamesNoKitEvenWhenKitsAreInstalled)
+    TEST (ProcessorStateWithOnlyOtherKits, NamesTheDefaultKitTheInstanceAskedFor)
     {
         ProcessorDataFolders folders (ProcessorDataFolders::Content::none);
         const auto kitFile = folders.getSystemFolder().getChildFile ("Varnholmics/Kestrivel/Kits/Other/KitA.xml");
@@ -478,8 +481,8 @@ namespace
         EXPECT_TRUE (host.getProcessor().hasMissingAssets());
 
         const auto xml = parse (host.saveState());
-        EXPECT_EQ (xml->getStringAttribute ("provider", "absent"), "");
-        EXPECT_EQ (xml->getStringAttribute ("kit", "absent"), "");
+        EXPECT_EQ (xml->getStringAttribute ("provider", "absent"), "Pellwick");
+        EXPECT_EQ (xml->getStringAttribute ("kit", "absent"), "Kit01");
     }
 
     TEST (ProcessorStatePendingRestore, DoesNothingOnceTheProcessorIsGone)
@@ -500,7 +503,7 @@ namespace
         EXPECT_FALSE (next.getProcessor().hasMissingAssets());
     }
 
-    TEST (ProcessorStateFromAnotherThread, IsAppliedOnTheMessageThread)
+    TEST (ProcessorStateFromAnotherThread, IsAppliedBeforeTheRestoreReturnsAndForgetsThePresetOnTheMessageThread)
     {
         ProcessorDataFolders folders;
         ProcessorTestHost host;
@@ -508,12 +511,19 @@ namespace
         const auto saved = host.saveState();
         setValue (*host.processor, "Spread", 0.95f);
 
+        const auto preset = ProcessorDataFolders::getFactoryContent().getChildFile ("Factory Presets/Default.preset");
+        host.getProcessor().selectPreset (preset);
+        setValue (*host.processor, "Spread", 0.95f);
+
         std::thread hostThread ([&] { host.restoreState (saved); });
         hostThread.join();
 
-        EXPECT_FLOAT_EQ (getValue (*host.processor, "Spread"), 0.95f);
-        host.play (2);
         EXPECT_FLOAT_EQ (getValue (*host.processor, "Spread"), 0.45f);
+        EXPECT_EQ (parse (host.saveState())->toString(), parse (saved)->toString());
+        EXPECT_EQ (host.getProcessor().getCurrentPreset(), std::optional<juce::File> (preset));
+
+        host.runMessageThread();
         EXPECT_FALSE (host.getProcessor().getCurrentPreset().has_value());
+        EXPECT_FALSE (host.getProcessor().isDirty());
     }
 } // namespace

@@ -27,8 +27,9 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
     Points the data folders at a fresh temporary folder for as long as it exists, before any
     processor is made: XDG_DATA_HOME at a home whose settings.xml keeps the update check off the
     network (or points it at a local server), and XDG_DATA_DIRS either at the factory content the
-    build generated or at a system folder of its own that starts empty. The variables are put back
-    and the folder deleted afterwards.
+    build generated or at a system folder of its own, which starts empty or with a copy of the
+    factory content that a test may change. The variables are put back and the folder deleted
+    afterwards.
 */
 class ProcessorDataFolders
 {
@@ -36,6 +37,7 @@ public:
     enum class Content
     {
         factory,
+        factoryCopy,
         none
     };
 
@@ -54,6 +56,9 @@ public:
         getUserFolder().createDirectory();
         getSystemFolder().createDirectory();
 
+        if (content == Content::factoryCopy)
+            getFactoryContent().copyDirectoryTo (getSystemContent());
+
         juce::XmlElement settings ("SETTINGS");
         settings.setAttribute ("releaseNotesUrl", releaseNotesUrl);
 
@@ -71,6 +76,21 @@ public:
     juce::File getHome() const                  { return root.getChildFile ("home"); }
     juce::File getUserFolder() const            { return getHome().getChildFile ("Varnholmics/Kestrivel"); }
     juce::File getSystemFolder() const          { return root.getChildFile ("system"); }
+    juce::File getSystemContent() const         { return getSystemFolder().getChildFile ("Varnholmics/Kestrivel"); }
+
+    /** The folder of the default kit's samples in the copy of the factory content. */
+    juce::File getDefaultKitSamples() const     { return getSystemContent().getChildFile ("Kits/Pellwick/Kit01"); }
+
+    /** Copies the default kit, in the copy of the factory content, to another identifier of the
+        same provider, and answers its sample folder.
+    */
+    juce::File copyDefaultKit (const juce::String& identifier) const
+    {
+        const auto folder = getSystemContent().getChildFile ("Kits/Pellwick");
+        folder.getChildFile ("Kit01.xml").copyFileTo (folder.getChildFile (identifier + ".xml"));
+        folder.getChildFile ("Kit01").copyDirectoryTo (folder.getChildFile (identifier));
+        return folder.getChildFile (identifier);
+    }
 
     static juce::File getFactoryContent()       { return juce::File (KESTRIVEL_TEST_CONTENT_ROOT).getChildFile ("Varnholmics/Kestrivel"); }
 
@@ -119,7 +139,7 @@ public:
     Tessera::Engine& getEngine()            { return getProcessor().getCoreObject().getEngine(); }
 
     /** One host block with the given MIDI input; for each counter given, what the block call
-        alone did is added to audioThreadAllocations or audioThreadLocks.
+        alone did is added to audioThreadAllocations and audioThreadFrees, or audioThreadLocks.
     */
     void processBlock (const juce::MidiBuffer& input = {},
                        const ScopedHeapAllocationCounter* allocations = nullptr,
@@ -130,6 +150,7 @@ public:
         midi.addEvents (input, 0, -1, 0);
 
         const auto allocationsBefore = allocations != nullptr ? allocations->getNumAllocations() : 0;
+        const auto freesBefore = allocations != nullptr ? allocations->getNumFrees() : 0;
         const auto locksBefore = locks != nullptr ? locks->getNumLocks() : 0;
         processor->processBlock (buffer, midi);
 
@@ -137,7 +158,10 @@ public:
             audioThreadLocks += locks->getNumLocks() - locksBefore;
 
         if (allocations != nullptr)
+        {
             audioThreadAllocations += allocations->getNumAllocations() - allocationsBefore;
+            audioThreadFrees += allocations->getNumFrees() - freesBefore;
+        }
 
         for (int channel = 0; channel < 2; ++channel)
             output[(size_t) channel].insert (output[(size_t) channel].end(),
@@ -238,6 +262,7 @@ public:
     std::array<std::vector<float>, 2> output;
     std::vector<Message> messages;
     int audioThreadAllocations = 0;
+    int audioThreadFrees = 0;
     int audioThreadLocks = 0;
 
 private:

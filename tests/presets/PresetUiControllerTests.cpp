@@ -8,10 +8,14 @@
 #include "PresetUiController.h"
 #include "ScopedFileSizeLimit.h"
 #include "TestCaseName.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -169,6 +173,80 @@ namespace
         NotAPresetCase { "xml of another kind", "Settings.preset", "<SETTINGS theme=\"1\"/>", false, true }),
         NamedAfterDescription());
 
+    struct UnreadablePresetCase
+    {
+        std::string name;
+        std::function<void (const juce::File& file)> make;
+        const char* logMentions;
+
+        friend void PrintTo (const UnreadablePresetCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+    };
+
+    class UnreadablePresetTest  : public PresetUiControllerTest,
+                                  public testing::WithParamInterface<UnreadablePresetCase> {};
+
+    TEST_P (UnreadablePresetTest, IsNotReadFurtherThanItDeservesAndChangesNoSound)
+    {
+        const auto& testCase = GetParam();
+        const auto target = userFolder.getChildFile ("Hostile.preset");
+        testCase.make (target);
+
+        {
+            const Watchdog watchdog ("selecting " + testCase.name);
+            controller.selectPreset (target);
+        }
+
+        EXPECT_TRUE (controller.applied.isEmpty());
+        EXPECT_FALSE (controller.getCurrentPreset().has_value());
+        EXPECT_TRUE (logger.contains ("nothing was loaded")) << logger.getLines().joinIntoString ("\n");
+        EXPECT_TRUE (logger.contains (testCase.logMentions)) << logger.getLines().joinIntoString ("\n");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (PresetUiControllerTest, UnreadablePresetTest, testing::Values (
+        UnreadablePresetCase { "named pipe", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); },
+                               "not a regular file" },
+        UnreadablePresetCase { "link to the endless zero device",
+                               [] (const juce::File& f) { ASSERT_EQ (::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()), 0); },
+                               "not a regular file" },
+        UnreadablePresetCase { "larger than a preset ever is", [] (const juce::File& f)
+                               {
+                                   writeFile (f, "<KESTRIVEL kit=\"" + juce::String::repeatedString ("k", 1024 * 1024) + "\"/>");
+                               },
+                               "larger than 1048576 bytes" },
+        UnreadablePresetCase { "not UTF-8", [] (const juce::File& f)
+                               {
+                                   const char bytes[] = "<KESTRIVEL provider=\"\xFF";
+                                   ASSERT_TRUE (f.replaceWithData (bytes, sizeof (bytes) - 1));
+                               },
+                               "not UTF-8" },
+        UnreadablePresetCase { "instruction then text inside an element", [] (const juce::File& f) { writeFile (f, "<S><?x?>r</S>"); },
+                               "its root element is \"S\"" },
+        UnreadablePresetCase { "character reference at the end", [] (const juce::File& f) { writeFile (f, "<KESTRIVEL>&#x41"); },
+                               "line 1" },
+        UnreadablePresetCase { "nested 40000 deep", [] (const juce::File& f)
+                               {
+                                   writeFile (f, "<KESTRIVEL>" + juce::String::repeatedString ("<PARAM>", 40000)
+                                                     + juce::String::repeatedString ("</PARAM>", 40000) + "</KESTRIVEL>");
+                               },
+                               "nested more than 64 deep" }),
+        NamedAfterDescription());
+
+    TEST_F (PresetUiControllerTest, OnlyWhatAPresetMayHoldIsApplied)
+    {
+        const auto preset = userFolder.getChildFile ("Extra.preset");
+        writeFile (preset, R"(<KESTRIVEL provider="Pellwick" kit="Kit01" isFactory="0" colour="red">)"
+                           R"(<PARAM id="Spread" value="0.75" comment="wide"/><PARAM id="Skew" value="-0.25"/>)"
+                           R"(<MIDI_CC_MAPPINGS><MIDI_CC_MAPPING ccNumber="1" parameterIdentifier="Skew" min="0" max="1"/></MIDI_CC_MAPPINGS>)"
+                           R"(<EDITOR width="9"/></KESTRIVEL>)");
+
+        controller.selectPreset (preset);
+
+        ASSERT_EQ (controller.applied.size(), 1);
+        EXPECT_TRUE (controller.applied[0].isEquivalentTo (makePresetState ("Kit01", 0.75)));
+        EXPECT_TRUE (logger.contains ("left out 2 unknown elements and 2 unknown attributes (the first named \"colour\")"))
+            << logger.getLines().joinIntoString ("\n");
+    }
+
     //==============================================================================
     TEST_F (PresetUiControllerTest, SaveWritesTheStateAsPresetXml)
     {
@@ -311,6 +389,59 @@ namespace
 
         EXPECT_EQ (listed, juce::StringArray ({ "A.preset", "b.preset", "B2.preset", "c.preset", "Sub/a2.preset" }));
         EXPECT_TRUE (controller.getPresetFiles (folders.getRoot().getChildFile ("missing")).isEmpty());
+    }
+
+    TEST_F (PresetUiControllerTest, ListingFollowsLinksToFoldersButListsEachFolderOnce)
+    {
+        const auto outside = folders.getRoot().getChildFile ("Shared Presets");
+        writeFile (outside.getChildFile ("Shared.preset"), "<KESTRIVEL/>");
+        writeFile (userFolder.getChildFile ("Mine/Own.preset"), "<KESTRIVEL/>");
+
+        const auto link = [] (const juce::File& at, const juce::String& target)
+        {
+            ASSERT_EQ (::symlink (target.toRawUTF8(), at.getFullPathName().toRawUTF8()), 0);
+        };
+
+        // A folder outside, reached through a link, and links that lead back up: to the folder
+        // itself, to its parent, and twice into every level below, which without care would list
+        // the same files ever more often.
+        link (userFolder.getChildFile ("Shared"), outside.getFullPathName());
+        link (userFolder.getChildFile ("Mine/Loop"), "..");
+        link (userFolder.getChildFile ("Mine/Self"), ".");
+        link (userFolder.getChildFile ("Mine/Up"), userFolder.getParentDirectory().getFullPathName());
+
+        for (int level = 0; level < 20; ++level)
+        {
+            const auto folder = userFolder.getChildFile ("Deep").getChildFile (juce::String::repeatedString ("d/", level));
+            ASSERT_TRUE (folder.getChildFile ("d").createDirectory().wasOk());
+            link (folder.getChildFile ("again"), "d");
+            link (folder.getChildFile ("twice"), "d");
+        }
+
+        juce::StringArray listed;
+
+        {
+            const Watchdog watchdog ("listing a folder of looping links");
+
+            for (const auto& file : controller.getPresetFiles (userFolder))
+                listed.add (file.getFullPathName());
+        }
+
+        ASSERT_EQ (listed.size(), 2) << listed.joinIntoString ("\n");
+        EXPECT_TRUE (listed.contains (userFolder.getChildFile ("Mine/Own.preset").getFullPathName()));
+        EXPECT_TRUE (listed.contains (userFolder.getChildFile ("Shared/Shared.preset").getFullPathName()));
+    }
+
+    TEST_F (PresetUiControllerTest, TheTemporaryFileOfAnInterruptedSaveIsNotListed)
+    {
+        writeFile (userFolder.getChildFile ("Kept.preset"), "<KESTRIVEL/>");
+
+        // What a save writes first, beside its target, and leaves behind when it is cut off.
+        const juce::TemporaryFile leftOver (userFolder.getChildFile ("Kept.preset"), juce::TemporaryFile::useHiddenFile);
+        writeFile (leftOver.getFile(), "<KESTRIVEL");
+        ASSERT_EQ (leftOver.getFile().getFileExtension(), ".preset");
+
+        EXPECT_EQ (controller.getPresetFiles (userFolder), juce::Array<juce::File> { userFolder.getChildFile ("Kept.preset") });
     }
 
     TEST_F (PresetUiControllerTest, RootFolderIsTheOneHoldingTheCurrentPreset)

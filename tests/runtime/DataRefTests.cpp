@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TesseraDataViews.h"
 #include "TesseraEngine.h"
 
@@ -525,6 +526,48 @@ TEST_F (ExternalData, OnlyThePatchesOwnBlockIsFreedByThePatch)
 
     EXPECT_EQ (releaseCount (1), 1);
     EXPECT_EQ (ledger->wrongBlock.load(), 0);
+}
+
+TEST_F (ExternalData, ApplyingHandOversFreesNothingAndLeavesWhatIsLeftOfThemForAnotherThread)
+{
+    // Functions that only count, each holding a share of the token: the count of shares tells
+    // how many of them are still alive. They are too large to live inside the function object,
+    // so destroying one would free memory.
+    auto token = std::make_shared<int> (0);
+    std::atomic<int> handedBack { 0 };
+    const ReleaseFunction counting = [token, &handedBack] (const char*, char*) { ++handedBack; };
+    const auto functionsAlive = [&token] { return token.use_count() - 2; };  // beside the token and counting
+    char blocks[3][64] {};
+    const DataType type { DataType::Float32Audio, 1, 44100.0 };
+
+    send ({ "TRIG_01L", blocks[0], 64, type, ExternalDataEvent::Install, counting });
+    send ({ "TRIG_02L", blocks[1], 64, type, ExternalDataEvent::Install, counting });
+    runBlock();
+    engine->getFinishedDataEvents().destroyAll();
+    ASSERT_EQ (functionsAlive(), 2) << "the two slots' copies";
+
+    // A replacement, a release, and a block for an id that has no slot.
+    send ({ "TRIG_01L", blocks[2], 64, type, ExternalDataEvent::Install, counting });
+    send (releaseEvent ("TRIG_02L"));
+    send ({ "TRIG_09L", blocks[2], 64, type, ExternalDataEvent::Install, counting });
+
+    AllocationCounter::Scope scope;
+    runBlock();
+    const auto freedInBlock = scope.getNumFrees();
+    const auto allocatedInBlock = scope.getCount();
+
+    EXPECT_EQ (freedInBlock, 0u);
+    EXPECT_EQ (allocatedInBlock, 0u);
+    EXPECT_EQ (handedBack.load(), 3) << "blocks 0 and 1 replaced or released, block 2 unknown";
+    EXPECT_EQ (functionsAlive(), 1 + 3) << "the installed block's, and the three the events left";
+
+    EXPECT_EQ (engine->getFinishedDataEvents().destroyAll(), 3u);
+    EXPECT_EQ (functionsAlive(), 1) << "only the installed block's";
+    EXPECT_EQ (engine->getFinishedDataEvents().destroyAll(), 0u);
+
+    engine.reset();
+    EXPECT_EQ (functionsAlive(), 0);
+    EXPECT_EQ (handedBack.load(), 4);
 }
 
 TEST_F (ExternalData, TearingTheEngineDownHandsBackEveryInstalledAndPendingBlock)

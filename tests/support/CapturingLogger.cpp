@@ -1,5 +1,7 @@
 #include "CapturingLogger.h"
 
+#include <stdexcept>
+
 CapturingLogger::CapturingLogger()
 {
     juce::Logger::setCurrentLogger (this);
@@ -33,21 +35,40 @@ void CapturingLogger::holdAt (const juce::String& fragment)
     holdFragment = fragment;
 }
 
+void CapturingLogger::letGo()
+{
+    letGoOfHeld.store (true);
+}
+
+void CapturingLogger::throwAt (const juce::String& fragment)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    throwFragment = fragment;
+}
+
 void CapturingLogger::logMessage (const juce::String& message)
 {
     bool hold = false;
+    bool throwHere = false;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
         lines.add (message);
-        hold = holdFragment.isNotEmpty() && message.contains (holdFragment);
+        hold = holdFragment.isNotEmpty() && message.contains (holdFragment) && ! letGoOfHeld.load();
+        throwHere = throwFragment.isNotEmpty() && message.contains (throwFragment);
+
+        if (throwHere)
+            throwFragment.clear();
     }
+
+    if (throwHere)
+        throw std::runtime_error (thrownText);
 
     if (! hold)
         return;
 
     holding.signal();
 
-    for (int waited = 0; waited < 10000 && ! juce::Thread::currentThreadShouldExit(); ++waited)
+    for (int waited = 0; waited < 10000 && ! juce::Thread::currentThreadShouldExit() && ! letGoOfHeld.load(); ++waited)
         juce::Thread::sleep (1);
 }

@@ -2,12 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <mutex>
 
 /**
     Collects the log lines written while it is installed as JUCE's logger, from any thread. It can
-    also hold a thread at a chosen line until that thread is asked to stop, to catch the kit
-    loader in the middle of a kit.
+    also hold a thread at a chosen line until that thread is asked to stop or let go, to catch the
+    kit loader in the middle of a kit, or throw at a chosen line, to see the loader survive it.
 */
 class CapturingLogger  : public juce::Logger
 {
@@ -23,6 +24,16 @@ public:
     */
     void holdAt (const juce::String& fragment);
 
+    /** Lets a thread held at the line of holdAt go on, and no other stop there. */
+    void letGo();
+
+    /** The first thread to log a line containing fragment gets a std::runtime_error with the
+        text thrownText thrown at it from the log call; later lines pass.
+    */
+    void throwAt (const juce::String& fragment);
+
+    static constexpr const char* thrownText = "thrown by the test's logger";
+
     juce::WaitableEvent holding;
 
 private:
@@ -31,4 +42,6 @@ private:
     mutable std::mutex lock;
     juce::StringArray lines;
     juce::String holdFragment;
+    juce::String throwFragment;
+    std::atomic<bool> letGoOfHeld { false };
 };

@@ -9,6 +9,8 @@ namespace
     // Plain values with constant initialisation, so the allocator can read them at any time.
     thread_local int countingDepth = 0;
     thread_local int allocationCount = 0;
+    thread_local int freeCount = 0;
+    thread_local size_t largestRequest = 0;
 } // namespace
 
 #if defined (__has_feature)
@@ -28,10 +30,21 @@ namespace
 
 namespace
 {
-    void noteAllocation() noexcept
+    void noteAllocation (size_t size) noexcept
     {
         if (countingDepth > 0)
+        {
             ++allocationCount;
+
+            if (size > largestRequest)
+                largestRequest = size;
+        }
+    }
+
+    void noteFree (void* block) noexcept
+    {
+        if (countingDepth > 0 && block != nullptr)
+            ++freeCount;
     }
 } // namespace
 
@@ -45,37 +58,38 @@ extern "C"
 
     void* malloc (size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (size_t count, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* block, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_realloc (block, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** block, size_t alignment, size_t size) noexcept
     {
-        noteAllocation();
+        noteAllocation (size);
         *block = __libc_memalign (alignment, size);
         return *block != nullptr || size == 0 ? 0 : ENOMEM;
     }
 
     void free (void* block) noexcept
     {
+        noteFree (block);
         __libc_free (block);
     }
 }
@@ -95,17 +109,34 @@ bool ScopedHeapAllocationCounter::isAvailable() noexcept
 #endif
 
 ScopedHeapAllocationCounter::ScopedHeapAllocationCounter()
-    : startCount (allocationCount)
+    : startCount (allocationCount),
+      startFrees (freeCount),
+      outerLargest (largestRequest)
 {
     ++countingDepth;
+    largestRequest = 0;
 }
 
 ScopedHeapAllocationCounter::~ScopedHeapAllocationCounter()
 {
     --countingDepth;
+
+    // The enclosing counter, if any, saw everything this one saw.
+    if (outerLargest > largestRequest)
+        largestRequest = outerLargest;
 }
 
 int ScopedHeapAllocationCounter::getNumAllocations() const noexcept
 {
     return allocationCount - startCount;
+}
+
+int ScopedHeapAllocationCounter::getNumFrees() const noexcept
+{
+    return freeCount - startFrees;
+}
+
+size_t ScopedHeapAllocationCounter::getLargestAllocation() const noexcept
+{
+    return largestRequest;
 }

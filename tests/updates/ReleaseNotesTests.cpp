@@ -67,7 +67,37 @@ namespace
                     { "0.0.1" } },
         NotesCase { "duplicates both stay",
                     R"([{"version": "1.3.0"}, {"version": "1.2.0"}, {"version": "1.3.0"}])",
-                    { "1.3.0", "1.3.0", "1.2.0" } }));
+                    { "1.3.0", "1.3.0", "1.2.0" } },
+        NotesCase { "nested as deep as allowed",
+                    R"([{"version": "1.3.0", "notes": [[[[[[[[[[[[[["deep"]]]]]]]]]]]]]]}])",
+                    { "1.3.0" } },
+        NotesCase { "nested deeper than allowed",
+                    R"([{"version": "1.3.0", "notes": [[[[[[[[[[[[[[["deep"]]]]]]]]]]]]]]]}])",
+                    {} },
+        NotesCase { "cut short", R"([{"version": "1.3.0"}, {"version": "1.)", {} }));
+
+    TEST (ReleaseNotesParse, aHundredThousandOpenBracketsAreRefusedWithoutRecursing)
+    {
+        EXPECT_TRUE (parseReleaseNotes (juce::String::repeatedString ("[", 100000)).isEmpty());
+        EXPECT_TRUE (parseReleaseNotes ("[" + juce::String::repeatedString ("{\"a\":[", 50000) + "]").isEmpty());
+    }
+
+    TEST (ReleaseNotesParse, textThatIsNotUtf8GivesNoReleases)
+    {
+        const char bytes[] = "[{\"version\": \"1.3.0\", \"notes\": [\"\xFF\"]}]";
+        EXPECT_TRUE (parseReleaseNotes (juce::String::fromUTF8 (bytes, (int) sizeof (bytes) - 1)).isEmpty());
+    }
+
+    TEST (ReleaseNotesEntries, numbersBeyondTheirTypesDoNotWrapRound)
+    {
+        const auto releases = parseReleaseNotes (R"([{"version": "1.3.0", "notes": [99999999999999999999, -9223372036854775808]}])");
+
+        ASSERT_EQ (versionsOf (releases), (std::vector<std::string> { "1.3.0" }));
+        EXPECT_EQ (linesOf (releases[0].notes), (std::vector<std::string> { "1.0e20", "-9223372036854775808" }));
+
+        // A number no double can hold makes the text no JSON at all, rather than reading as 10.
+        EXPECT_TRUE (parseReleaseNotes (R"([{"version": "1.3.0", "notes": [1e4294967297]}])").isEmpty());
+    }
 
     TEST (ReleaseNotesEntries, listsTakeTheTextOfEveryElement)
     {

@@ -1,0 +1,227 @@
+// Pictures of the window frame and of the banner over the editor's own background, in both looks
+// and at both scales, written into the build folder for people to look at; the tests check the few
+// facts that hold at every scale.
+
+#include "WindowImages.h"
+#include "WindowTestHost.h"
+
+#include "TestWindows.h"
+
+#include "CreditsText.h"
+#include "EmbeddedResources.h"
+#include "NotificationPrompter.h"
+#include "Palette.h"
+#include "WindowInput.h"
+#include "WindowLabel.h"
+#include "WindowMultiLine.h"
+
+namespace
+{
+    struct Look
+    {
+        const char* name;
+        const char* background;
+        int backgroundSize;
+        const char* lineDrawing;
+        int lineDrawingSize;
+    };
+
+    const Look looks[] = {
+        { "bright", EmbeddedResources::background_B_MIDI_png, EmbeddedResources::background_B_MIDI_pngSize,
+          EmbeddedResources::linework_black_MIDI_svg, EmbeddedResources::linework_black_MIDI_svgSize },
+        { "dark", EmbeddedResources::background_D_MIDI_png, EmbeddedResources::background_D_MIDI_pngSize,
+          EmbeddedResources::linework_white_MIDI_svg, EmbeddedResources::linework_white_MIDI_svgSize },
+    };
+
+    const float scales[] = { 1.0f, 2.0f };
+
+    /** The editor's own painting at its design size: the look's picture stretched over it, the line
+        drawing over that at half strength, and its two layers: the content (here only the banner)
+        and the windows.
+    */
+    class EditorStandIn  : public juce::Component
+    {
+    public:
+        EditorStandIn (const Look& look, WindowTestHost& windows)
+            : picture (juce::ImageFileFormat::loadFrom (look.background, (size_t) look.backgroundSize))
+        {
+            if (auto xml = juce::parseXML (juce::String::fromUTF8 (look.lineDrawing, look.lineDrawingSize)))
+                lineDrawing = juce::Drawable::createFromSVG (*xml);
+
+            setBounds (0, 0, designWidth, designHeight);
+            contentLayer.setBounds (getLocalBounds());
+            contentLayer.setInterceptsMouseClicks (false, true);
+            addAndMakeVisible (contentLayer);
+            addAndMakeVisible (windows.layer());
+            windows.layer().setInterceptsMouseClicks (false, true);
+        }
+
+        ~EditorStandIn() override
+        {
+            removeAllChildren();
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
+                                                                           (float) getHeight() / (float) picture.getHeight()));
+
+            if (lineDrawing != nullptr)
+                lineDrawing->draw (g, 0.5f);
+        }
+
+        juce::Image picture;
+        std::unique_ptr<juce::Drawable> lineDrawing;
+        juce::Component contentLayer;
+    };
+
+    juce::File screenshotFile (const juce::String& name)
+    {
+        const auto folder = juce::File (KESTRIVEL_SCREENSHOT_DIR);
+        folder.createDirectory();
+        return folder.getChildFile (name + ".png");
+    }
+
+    void write (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = screenshotFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
+        juce::PNGImageFormat png;
+        EXPECT_TRUE (png.writeImageToStream (image, stream));
+    }
+
+    juce::String nameFor (const char* what, const Look& look, float scale)
+    {
+        return juce::String (what) + "_" + look.name + "_" + juce::String ((int) scale) + "x";
+    }
+}
+
+TEST (Screenshots, TheMissingAssetsWindowCoversTheEditorInBothLooks)
+{
+    for (const auto& look : looks)
+        for (const auto scale : scales)
+        {
+            SCOPED_TRACE (nameFor ("missing_assets", look, scale));
+            WindowTestHost windows;
+            EditorStandIn editor (look, windows);
+            windows.manager().open (WindowType::missingAssets);
+
+            const auto image = WindowImages::snapshot (editor, scale);
+            write (image, nameFor ("missing_assets", look, scale));
+
+            ASSERT_EQ (image.getWidth(), juce::roundToInt (designWidth * scale));
+            ASSERT_EQ (image.getHeight(), juce::roundToInt (designHeight * scale));
+
+            // Nothing of the editor shows through: every corner is the window's background.
+            for (const auto point : { juce::Point<float> (2, 2), { 413, 2 }, { 2, 573 }, { 413, 573 } })
+            {
+                const auto p = (point * scale).toInt();
+                EXPECT_EQ (image.getPixelAt (p.x, p.y), Palette::windowBackground) << point.toString();
+            }
+
+            const auto ruleY = juce::roundToInt (112 * scale);
+            EXPECT_TRUE (WindowImages::isNear (image.getPixelAt (juce::roundToInt (200 * scale), ruleY),
+                                               WindowImages::over (Palette::windowBackground, Palette::whiteMid)));
+        }
+}
+
+TEST (Screenshots, TheBannerShowsAtTheTopOfTheEditorInBothLooks)
+{
+    for (const auto& look : looks)
+        for (const auto scale : scales)
+        {
+            SCOPED_TRACE (nameFor ("banner", look, scale));
+            WindowTestHost windows;
+            EditorStandIn editor (look, windows);
+            NotificationPrompter banner (windows.manager());
+            editor.contentLayer.addAndMakeVisible (banner);
+            banner.message = "New version available. Download version 10.10.10";
+            banner.setBounds (0, 0, designWidth, 48);
+
+            const auto image = WindowImages::snapshot (editor, scale);
+            write (image, nameFor ("banner", look, scale));
+
+            EXPECT_EQ (image.getPixelAt (juce::roundToInt (4 * scale), juce::roundToInt (4 * scale)), juce::Colour (0xff009b6a));
+
+            // Below the banner the editor's own picture shows.
+            const auto below = image.getPixelAt (juce::roundToInt (300 * scale), juce::roundToInt (60 * scale));
+            EXPECT_NE (below, juce::Colour (0xff009b6a));
+            EXPECT_NE (below, Palette::windowBackground);
+        }
+}
+
+namespace
+{
+    /** Every widget on the settings window's frame, in the rows the later windows put them in,
+        with the longest texts they show: labels kept clear of the buttons over their right part,
+        a selected button, a caption wider than its button, a paragraph and a text entry.
+    */
+    class WidgetSheet  : public TitledWindow
+    {
+    public:
+        explicit WidgetSheet (WindowManager& managerToUse)
+            : TitledWindow (managerToUse, Window::settingsTitle)
+        {
+            themeLabel.setBounds (48, 136, 320, 32);
+            brightButton.setBounds (168, 136, 96, 32);
+            darkButton.setBounds (272, 136, 96, 32);
+            dailyCheckLabel.setBounds (48, 176, 320, 32);
+            dailyCheckButton.setBounds (272, 176, 96, 32);
+            headingLabel.setBounds (48, 216, 320, 32);
+            downloadButton.setBounds (272, 216, 96, 32);
+            websiteButton.setBounds (48, 256, 320, 32);
+            creditsHeading.setBounds (48, 296, 320, 32);
+            thanks.setBounds (48, 328, 320, 144);
+            nameInput.setBounds (240, 496, 128, 32);
+
+            brightButton.selected = true;
+            dailyCheckButton.selected = true;
+            dailyCheckLabel.maximumTextWidth = 216;
+            headingLabel.maximumTextWidth = 216;
+            thanks.text = creditsText;
+
+            for (auto* widget : std::initializer_list<juce::Component*> { &themeLabel, &brightButton, &darkButton, &dailyCheckLabel,
+                                                                          &dailyCheckButton, &headingLabel, &downloadButton,
+                                                                          &websiteButton, &creditsHeading, &thanks, &nameInput })
+                addAndMakeVisible (widget);
+        }
+
+        WindowLabel themeLabel { "Theme", juce::Justification::left };
+        WindowButton brightButton { "bright" }, darkButton { "dark" };
+        WindowLabel dailyCheckLabel { "Daily check for updates", juce::Justification::left };
+        WindowButton dailyCheckButton { "on" };
+        WindowLabel headingLabel { "New kestrivel version 10.10.10 available", juce::Justification::left };
+        WindowButton downloadButton { "Download" };
+        WindowButton websiteButton { "Go to the varnholmics website" };
+        WindowLabel creditsHeading { "VARNHOLMICS & PELLWICK would like to thank:", juce::Justification::centred };
+        WindowMultiLine thanks;
+        WindowInput nameInput { "untitled" };
+    };
+}
+
+TEST (Screenshots, TheWidgetsShowTheirLongestTextsWithoutOverlap)
+{
+    for (const auto& look : looks)
+        for (const auto scale : scales)
+        {
+            SCOPED_TRACE (nameFor ("widgets", look, scale));
+            WindowTestHost windows;
+            EditorStandIn editor (look, windows);
+            WidgetSheet sheet (windows.manager());
+            windows.layer().addAndMakeVisible (sheet);
+
+            const auto image = WindowImages::snapshot (editor, scale);
+            write (image, nameFor ("widgets", look, scale));
+
+            // Left of each button that lies over a label's right part, only the button's outline
+            // and fill: the label's text stops short of it.
+            for (auto* button : { &sheet.dailyCheckButton, &sheet.downloadButton })
+            {
+                const auto gap = juce::Rectangle<int> (button->getX() - 6, button->getY() + 2, 5, button->getHeight() - 4);
+                const auto scaled = (gap.toFloat() * scale).toNearestInt();
+                EXPECT_TRUE (WindowImages::inkBounds (image, Palette::windowBackground, scaled).isEmpty()) << button->text;
+            }
+        }
+}

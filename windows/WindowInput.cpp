@@ -1,0 +1,33 @@
+#include "WindowInput.h"
+
+#include "Palette.h"
+#include "WindowFont.h"
+
+WindowInput::WindowInput (const juce::String& textToShow)
+{
+    setText (textToShow, juce::dontSendNotification);
+    applyStyle();
+    look.font = font;
+}
+
+WindowInput::~WindowInput() = default;
+
+void WindowInput::applyStyle()
+{
+    setEditable (true, true, false);
+
+    typeface = WindowFont::createTypeface();
+    font = WindowFont::make (typeface, fontHeight);
+
+    look.colour = Palette::whiteMid;
+    repaint();
+    look.justification = juce::Justification::centred;
+    repaint();
+}
+
+void WindowInput::paintOverChildren (juce::Graphics& g)
+{
+    // Over the in-place editor too, which draws no outline of its own.
+    g.setColour (Palette::whiteMid);
+    g.drawRect (getLocalBounds(), 1);
+}
