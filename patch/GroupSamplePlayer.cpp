@@ -16,6 +16,12 @@ namespace Tessera
 
 namespace
 {
+    /** Each hit reaches both gain ramps three times (velocity, pan and gain), and each time a
+        ramp may queue a hold and a new segment, three values each, all played out only when the
+        block's events are done: room for sixteen hits on the group in one block, so that even a
+        busy first block allocates nothing. */
+    constexpr uint64_t gainRampRoom = 3 + 16 * 3 * 6;
+
     /** Kit values come from outside: one that is not a number reads as its neutral value, and
         every one is kept to the range the sound can carry. */
     double kitValue (double value, double neutral, double lowest, double highest) noexcept
@@ -205,7 +211,7 @@ void KestrivelPatch::GroupSamplePlayer::initialize()
     for (auto* ramp : { &firstOutputRamp, &secondOutputRamp })
     {
         ramp->reset (1.0, 0.0, 0.0);
-        ramp->reserve (9);
+        ramp->reserve (gainRampRoom);
     }
 
     scaledInput.reserve (1);

@@ -82,6 +82,18 @@ void LoopRecorder::bindViews (DataRef& looper)
         *view = Float64View (new Float64Buffer (&looper));
 }
 
+void LoopRecorder::repointViews (DataRef& looper) noexcept
+{
+    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
+    {
+        if (*view)
+        {
+            (*view)->dataRef = &looper;
+            (*view)->updateCachedSize();
+        }
+    }
+}
+
 void LoopRecorder::releaseViews() noexcept
 {
     looperClearView.reset();

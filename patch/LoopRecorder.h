@@ -35,10 +35,15 @@ public:
     void clearLoop (double v);
 
     //==============================================================================
-    /** Makes the four views on the looper buffer afresh: the block's writer, the buffer object
-        that sizes it, the block's reader and the "Looper Clear" filler. */
+    /** Makes the four views on the looper buffer: the block's writer, the buffer object that
+        sizes it, the block's reader and the "Looper Clear" filler. Done as the patch is built. */
     void bindViews (DataRef& looper);
     void releaseViews() noexcept;
+
+    /** Points the four views at what the looper buffer holds now, after its block or its layout
+        changed. The views stay the same objects, so that this allocates and frees nothing on the
+        audio thread. */
+    void repointViews (DataRef& looper) noexcept;
 
     /** Sizes the buffer as one channel of 64-bit samples, a second at the given rate. */
     void allocateBuffer (DataRef& looper, uint64_t bytes, double sampleRate);

@@ -20,6 +20,7 @@ packages=(
     fonts-dejavu-core xvfb xauth x11-utils
     liblilv-dev lilv-utils lv2-dev
     groff poppler-utils
+    ardour ardour-lv2-plugins
     # the drum sampler that bench/compare-peer.sh measures the plug-in against
     avldrums.lv2
 )
