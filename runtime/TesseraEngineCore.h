@@ -188,7 +188,10 @@ private:
     };
 
     std::vector<LatestChange> latestChanges;
+
+    // Taken on the audio thread too, by the synchronous interfaces.
     std::atomic<uint64_t> changeSequence { 0 };
+    static_assert (std::atomic<uint64_t>::is_always_lock_free);
 
     /** Lists that list messages carry, reused once every receiver has let go of one, so that a
         message sent from the audio thread needs no new storage. */
