@@ -192,7 +192,8 @@ bool EngineCore::isOverriddenChange (const EventVariant& event) noexcept
 {
     const auto* change = std::get_if<ParameterEvent> (&event);
 
-    if (change == nullptr || change->sequence == 0
+    // A change addressed to one object counts its index among that object's parameters only.
+    if (change == nullptr || change->sequence == 0 || change->target != nullptr
          || change->index < 0 || static_cast<uint64_t> (change->index) >= latestChanges.size())
         return false;
 
