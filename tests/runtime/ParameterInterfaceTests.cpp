@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TesseraEngine.h"
 #include "TesseraParameterInterfaces.h"
 
@@ -1074,10 +1075,15 @@ namespace
             another.join();
         }
 
-        /** Runs long enough for every change to be applied and reported back, then drains. */
+        /** Runs long enough for every change to be applied and reported back, then drains.
+            The blocks, which play the audio thread, allocate nothing. */
         void settle()
         {
-            runBlocks (2 * blocksPerPush);
+            {
+                const AllocationCounter::Scope blocks;
+                runBlocks (2 * blocksPerPush);
+                EXPECT_EQ (blocks.getCount(), 0u);
+            }
 
             for (auto* async : { first.get(), second.get() })
                 if (async != nullptr)
