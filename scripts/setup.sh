@@ -20,6 +20,9 @@ packages=(
     fonts-dejavu-core xvfb xauth x11-utils xdg-utils
     liblilv-dev lilv-utils lv2-dev
     groff poppler-utils
+    ardour ardour-lv2-plugins
+    # the drum sampler that bench/compare-peer.sh measures the plug-in against
+    avldrums.lv2
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

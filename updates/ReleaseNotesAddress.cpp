@@ -42,6 +42,37 @@ namespace
         return ParsedAddress { getPart (handle.get(), CURLUPART_SCHEME), getPart (handle.get(), CURLUPART_HOST) };
     }
 
+    bool isHexDigit (juce::juce_wchar c) noexcept
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    bool isPlainAddressCharacter (juce::juce_wchar c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || juce::String ("-._~:/?#[]@&=+").containsChar (c);
+    }
+
+    bool hasOnlyPlainAddressCharacters (const juce::String& address)
+    {
+        for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            if (*p == '%')
+            {
+                if (! isHexDigit (p[1]) || ! isHexDigit (p[2]))
+                    return false;
+
+                p += 2;
+            }
+            else if (! isPlainAddressCharacter (*p))
+            {
+                return false;
+            }
+        }
+
+        return true;
+    }
+
     bool isLoopbackHost (const juce::String& host)
     {
         return host == "127.0.0.1" || host == "[::1]" || host.equalsIgnoreCase ("localhost");
@@ -66,6 +97,9 @@ ReleaseNotesAddressKind classifyReleaseNotesAddress (const juce::String& address
 
 bool isReleaseDownloadAddress (const juce::String& address, const juce::URL& releaseNotesAddress)
 {
+    if (! hasOnlyPlainAddressCharacters (address))
+        return false;
+
     const auto download = parse (address);
     const auto notes = parse (releaseNotesAddress.toString (true));
 

@@ -1,99 +1,96 @@
 #include "ExternalOpener.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <cstdlib>
 
 namespace
 {
-    bool isHexDigit (juce::juce_wchar c) noexcept
-    {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
+    // What execvp searches when the PATH is not set.
+    constexpr const char* defaultSearchPath = "/bin:/usr/bin";
 
-    bool isAddressCharacter (juce::juce_wchar c) noexcept
+    bool isExecutableFile (const juce::File& file)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || juce::String ("-._~:/?#[]@&=+").containsChar (c);
-    }
+        struct stat info {};
 
-    /** The programs started so far that may still be running. Message thread only. */
-    std::vector<std::unique_ptr<juce::ChildProcess>>& getStartedPrograms()
-    {
-        static std::vector<std::unique_ptr<juce::ChildProcess>> programs;
-        return programs;
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
+            && S_ISREG (info.st_mode)
+            && ::access (file.getFullPathName().toRawUTF8(), X_OK) == 0;
     }
 }
 
-ExternalOpener::ExternalOpener (Launcher launcherToUse)
-    : launcher (std::move (launcherToUse))
+ChildProcessOpener::~ChildProcessOpener()
 {
+    forgetFinishedPrograms();
 }
 
-bool ExternalOpener::openWebAddress (const juce::String& address) const
+bool ChildProcessOpener::isAcceptableTarget (const juce::String& target)
 {
-    return isWebAddress (address) && launch (address);
-}
-
-bool ExternalOpener::openFile (const juce::File& file) const
-{
-    // A full path always begins with the separator, so the opener can never take it for an option.
-    return file.existsAsFile() && launch (file.getFullPathName());
-}
-
-bool ExternalOpener::isWebAddress (const juce::String& address)
-{
-    if (! address.startsWithIgnoreCase ("https://") || address.length() <= 8)
+    if (target.isEmpty() || target.startsWithChar ('-'))
         return false;
 
-    for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = target.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
 
-        if (c == '%')
-        {
-            if (! isHexDigit (p[1]) || ! isHexDigit (p[2]))
-                return false;
-
-            p += 2;
-        }
-        else if (! isAddressCharacter (c))
-        {
+        if (c < 0x20 || c == 0x7f)
             return false;
-        }
     }
 
     return true;
 }
 
-const char* ExternalOpener::getOpenerProgram() noexcept
+juce::File ChildProcessOpener::findProgram()
 {
-   #if JUCE_MAC
-    return "open";
-   #else
-    return "xdg-open";
-   #endif
+    const auto* path = std::getenv ("PATH");
+    const auto folders = juce::StringArray::fromTokens (path != nullptr ? path : defaultSearchPath, ":", {});
+
+    for (const auto& folder : folders)
+    {
+        // An empty entry or a relative one would depend on the host's working folder.
+        if (! juce::File::isAbsolutePath (folder))
+            continue;
+
+        const auto candidate = juce::File (folder).getChildFile (programName);
+
+        if (isExecutableFile (candidate))
+            return candidate;
+    }
+
+    return {};
 }
 
-bool ExternalOpener::launchChildProcess (const juce::StringArray& arguments)
+bool ChildProcessOpener::open (const juce::String& target)
 {
-    auto& programs = getStartedPrograms();
+    forgetFinishedPrograms();
 
-    // Asking whether a program still runs collects the exit of one that has finished.
-    programs.erase (std::remove_if (programs.begin(), programs.end(),
-                                    [] (const auto& program) { return ! program->isRunning(); }),
-                    programs.end());
-
-    auto program = std::make_unique<juce::ChildProcess>();
-
-    if (! program->start (arguments, 0))
+    if (! isAcceptableTarget (target))
         return false;
 
-    programs.push_back (std::move (program));
+    // A program that is not there still starts a child, which then ends at once; looking first
+    // makes a missing xdg-open a failure that can be reported. It is started by the path found,
+    // so that what runs is what was checked.
+    const auto program = findProgram();
+
+    if (program == juce::File())
+        return false;
+
+    auto process = std::make_unique<juce::ChildProcess>();
+
+    // No output is asked for: nothing reads it, and a full pipe would stall the program.
+    if (! process->start (juce::StringArray { program.getFullPathName(), target }, 0))
+        return false;
+
+    started.push_back (std::move (process));
     return true;
 }
 
-bool ExternalOpener::launch (const juce::String& target) const
+void ChildProcessOpener::forgetFinishedPrograms()
 {
-    return launcher != nullptr && launcher ({ getOpenerProgram(), target });
+    // Asking whether it still runs collects the exit of one that has finished.
+    started.erase (std::remove_if (started.begin(), started.end(),
+                                   [] (const auto& process) { return ! process->isRunning(); }),
+                   started.end());
 }

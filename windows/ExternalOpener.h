@@ -2,53 +2,56 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
+#include <memory>
+#include <vector>
 
-/**
-    Hands a web address or a file to the desktop's default handler: the target is checked first,
-    then given as one argument to the desktop's opener program, started directly, never through a
-    shell. The launcher can be replaced, so that tests can see what would be started and nothing
-    is.
+/** Hands an address or a file to the desktop's default handler (the browser, the PDF reader).
+    The windows reach it through their manager, so that tests can put one of their own there and
+    nothing is ever launched from a test.
 */
 class ExternalOpener
 {
 public:
-    /** Starts the program named by the first argument with the others as its arguments, and
-        returns whether it started.
+    virtual ~ExternalOpener() = default;
+
+    /** Asks the desktop to open the target (an address, or a "file://" address); false when the
+        request could not even be started.
     */
-    using Launcher = std::function<bool (const juce::StringArray& arguments)>;
+    virtual bool open (const juce::String& target) = 0;
+};
 
-    /** The opener the product uses starts the program as a child process. */
-    explicit ExternalOpener (Launcher launcherToUse = launchChildProcess);
+/** Opens targets with xdg-open, started directly with the target as its one argument: no shell
+    ever reads the target, so no character in it can become a command.
+*/
+class ChildProcessOpener  : public ExternalOpener
+{
+public:
+    static constexpr const char* programName = "xdg-open";
 
-    /** Opens an HTTPS address that consists only of the characters isWebAddress allows; returns
-        false, and starts nothing, for any other text or when the program did not start.
+    ChildProcessOpener() = default;
+    ~ChildProcessOpener() override;
+
+    /** Refuses a target that is empty, that xdg-open would read as an option (a leading '-'), or
+        that holds a control character, and fails when no xdg-open can be found on the PATH or it
+        cannot be started. Whether the handler then manages to show the target is not waited for.
     */
-    bool openWebAddress (const juce::String& address) const;
+    bool open (const juce::String& target) override;
 
-    /** Opens an existing regular file with its default handler, by its full path; returns false,
-        and starts nothing, when there is no such file or when the program did not start.
+    /** Whether xdg-open would be given the target; nothing is started. */
+    static bool isAcceptableTarget (const juce::String& target);
+
+    /** The xdg-open to start: the first executable file of that name in an absolute folder of the
+        PATH (or of the system's default search path when there is no PATH); relative folders and
+        empty entries are passed over, so the host's working folder never decides what runs.
+        A default file when there is none.
     */
-    bool openFile (const juce::File& file) const;
-
-    /** An HTTPS address made only of letters, digits, "-._~", the delimiters ":/?#[]@", "&=+",
-        and percent escapes of two hex digits. The rest of the reserved set (such as "$", "(",
-        "'" and "!"), white space, control characters, back-ticks and anything beyond ASCII are
-        left out: they have meanings of their own to shells and openers, and a real address can
-        always escape them.
-    */
-    static bool isWebAddress (const juce::String& address);
-
-    /** The desktop's opener program: "xdg-open", or "open" on macOS. */
-    static const char* getOpenerProgram() noexcept;
-
-    /** Starts the program as a juce::ChildProcess with its output discarded; finished programs
-        are reaped at the next launch, so none lingers as a zombie.
-    */
-    static bool launchChildProcess (const juce::StringArray& arguments);
+    static juce::File findProgram();
 
 private:
-    bool launch (const juce::String& target) const;
+    /** Collects the exit of programs that have finished, so none is left behind as a zombie. */
+    void forgetFinishedPrograms();
 
-    Launcher launcher;
+    std::vector<std::unique_ptr<juce::ChildProcess>> started;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChildProcessOpener)
 };

@@ -1,12 +1,16 @@
 #include "WindowType.h"
 
+#include "WindowCredits.h"
 #include "WindowMissingAssets.h"
+#include "WindowSettings.h"
 #include "WindowUpdates.h"
 
 std::unique_ptr<Window> WindowType::createWindow (int type, WindowManager& manager)
 {
     switch (type)
     {
+        case settings:          return std::make_unique<WindowSettings> (manager);
+        case credits:           return std::make_unique<WindowCredits> (manager);
         case missingAssets:     return std::make_unique<WindowMissingAssets> (manager);
         case updates:           return std::make_unique<WindowUpdates> (manager);
         default:                return nullptr;

@@ -1,6 +1,7 @@
 #include "WindowUpdates.h"
 
 #include "CustomAudioProcessor.h"
+#include "ExternalOpener.h"
 #include "Identifiers.h"
 #include "Palette.h"
 #include "ReleaseNotesAddress.h"
@@ -32,9 +33,8 @@ juce::String appendBulletList (juce::String text, const juce::StringArray& lines
     return text;
 }
 
-WindowUpdates::WindowUpdates (WindowManager& managerToUse, ExternalOpener openerToUse)
+WindowUpdates::WindowUpdates (WindowManager& managerToUse)
     : Window (managerToUse, windowTitle),
-      opener (std::move (openerToUse)),
       releaseNotesAddress (managerToUse.processor.getVersionChecker().getAddress())
 {
     lookAndFeel.setColour (juce::ScrollBar::thumbColourId, Palette::whiteHigh);
@@ -145,8 +145,8 @@ void WindowUpdates::download() const
 
     // The address comes from a server: it is opened only when it leads back to where the notes
     // came from, over HTTPS, and holds nothing an opener could take for more than an address.
-    if (isReleaseDownloadAddress (address, releaseNotesAddress))
-        opener.openWebAddress (address);
+    if (isReleaseDownloadAddress (address, releaseNotesAddress) && manager.opener != nullptr)
+        manager.opener->open (address);
 }
 
 void WindowUpdates::toggleDailyCheck()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CustomLookAndFeel.h"
-#include "ExternalOpener.h"
 #include "ReleaseNotesEntry.h"
 #include "SettingsStore.h"
 #include "Window.h"
@@ -37,8 +36,8 @@ public:
     static constexpr int notesBorder = 10;
     static constexpr int notesScrollBarThickness = 5;
 
-    /** Built by the window manager; the opener is what the download goes through. */
-    explicit WindowUpdates (WindowManager& managerToUse, ExternalOpener openerToUse = ExternalOpener());
+    /** Built by the window manager, whose opener the download goes through. */
+    explicit WindowUpdates (WindowManager& managerToUse);
     ~WindowUpdates() override;
 
     /** "New kestrivel version " and the version, and " available". */
@@ -63,8 +62,6 @@ private:
     void download() const;
     void toggleDailyCheck();
     void showDailyCheckState();
-
-    const ExternalOpener opener;
 
     // Where the release notes came from; the download must come from the same host.
     const juce::URL releaseNotesAddress;

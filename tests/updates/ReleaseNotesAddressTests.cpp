@@ -89,5 +89,33 @@ namespace
         DownloadCase { "/tmp/kestrivel-1.3.0.pkg",                           "https://downloads.example/notes.json", false },
         DownloadCase { "downloads.example/kestrivel-1.3.0.pkg",              "https://downloads.example/notes.json", false },
         DownloadCase { "",                                                   "https://downloads.example/notes.json", false },
-        DownloadCase { "https://downloads.example/kestrivel-1.3.0.pkg",      "",                                     false }));
+        DownloadCase { "https://downloads.example/kestrivel-1.3.0.pkg",      "",                                     false },
+        DownloadCase { "https://[::1]:8443/a~b_c-d.e+f=g@h?i=j&k=l#m",       "http://[::1]:8080/notes.json",         true },
+        DownloadCase { "https://downloads.example/kestrivel%201.3.0.pkg",    "https://downloads.example/notes.json", true },
+        DownloadCase { "https://downloads.example/kestrivel%2g.pkg",         "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/kestrivel%2",              "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/kestrivel%",               "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/`id`.pkg",                 "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/$(id).pkg",                "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/get?file=$(id)",           "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a;b.pkg",                  "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a'b.pkg",                  "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a\"b.pkg",                 "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a b.pkg",                  "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a\\b.pkg",                "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a|b.pkg",                  "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a<b>.pkg",                 "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a\nb.pkg",                 "https://downloads.example/notes.json", false },
+        DownloadCase { "https://downloads.example/a\tb.pkg",                 "https://downloads.example/notes.json", false },
+        DownloadCase { " https://downloads.example/kestrivel-1.3.0.pkg",     "https://downloads.example/notes.json", false },
+        DownloadCase { "-https://downloads.example/kestrivel-1.3.0.pkg",     "https://downloads.example/notes.json", false }));
+
+    TEST (ReleaseDownloadAddressText, anythingBeyondAsciiIsRefused)
+    {
+        const juce::URL notes ("https://downloads.example/notes.json");
+
+        EXPECT_FALSE (isReleaseDownloadAddress (juce::CharPointer_UTF8 ("https://downloads.example/k\xc3\xa9.pkg"), notes));
+        EXPECT_FALSE (isReleaseDownloadAddress (juce::String ("https://downloads.example/a") + juce::String::charToString (0x202e) + "gkp.exe", notes));
+        EXPECT_FALSE (isReleaseDownloadAddress (juce::String ("https://downloads.example/a") + juce::String::charToString (0x00ad) + "b.pkg", notes));
+    }
 }

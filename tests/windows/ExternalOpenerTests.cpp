@@ -1,3 +1,5 @@
+#include "ScopedEnvironmentVariable.h"
+
 #include "ExternalOpener.h"
 
 #include <gtest/gtest.h>
@@ -5,24 +7,114 @@
 #include <unistd.h>
 
 #include <functional>
-#include <vector>
+
+// Nothing here starts the desktop's opener: the cases refuse the target, find no program to
+// start, or start a stand-in of the test's own.
+
+TEST (ChildProcessOpener, RefusesTargetsThatXdgOpenWouldMisread)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String target;
+        bool acceptable;
+    };
+
+    const Case cases[] = {
+        { "the website", "https://www.varnholmics.example/", true },
+        { "a file address with escapes", "file:///usr/share/Varnholmics/Kestrivel/a%20b%23c.pdf", true },
+        { "characters a shell would act on, harmless as one argument", "https://x.example/?a=$(id);`id`|&>'\"", true },
+        { "letters beyond ASCII", juce::CharPointer_UTF8 ("file:///home/j\xc3\xb8rn/guide.pdf"), true },
+        { "nothing", "", false },
+        { "an option", "--help", false },
+        { "a short option", "-v", false },
+        { "a line break", "https://x.example/\nsecond line", false },
+        { "a carriage return", "https://x.example/\r", false },
+        { "a tab", "https://x.example/\tx", false },
+        { "an escape character", "https://x.example/\x1b[2J", false },
+        { "a delete character", "https://x.example/\x7f", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (ChildProcessOpener::isAcceptableTarget (c.target), c.acceptable);
+    }
+}
+
+TEST (ChildProcessOpener, FindsXdgOpenOnlyAsAnExecutableFileInAnAbsoluteFolderOfThePath)
+{
+    const juce::TemporaryFile scratch;
+    const auto root = scratch.getFile();
+    ASSERT_TRUE (root.createDirectory());
+
+    const auto notExecutable = root.getChildFile ("plain");
+    const auto aFolder = root.getChildFile ("folder");
+    const auto executable = root.getChildFile ("runs");
+
+    for (const auto& folder : { notExecutable, aFolder, executable })
+        ASSERT_TRUE (folder.createDirectory());
+
+    ASSERT_TRUE (notExecutable.getChildFile ("xdg-open").replaceWithText ("#!/bin/sh\n"));
+    ASSERT_TRUE (aFolder.getChildFile ("xdg-open").createDirectory());
+    const auto program = executable.getChildFile ("xdg-open");
+    ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\n"));
+    ASSERT_TRUE (program.setExecutePermission (true));
+
+    struct Case
+    {
+        const char* name;
+        juce::String path;
+        juce::File expected;
+    };
+
+    const Case cases[] = {
+        { "after a plain file and a folder of its name", notExecutable.getFullPathName() + ":" + aFolder.getFullPathName() + ":" + executable.getFullPathName(), program },
+        { "only a plain file", notExecutable.getFullPathName(), {} },
+        { "only a folder of its name", aFolder.getFullPathName(), {} },
+        { "empty", "", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ScopedEnvironmentVariable path ("PATH", c.path.toStdString());
+        EXPECT_EQ (ChildProcessOpener::findProgram(), c.expected);
+    }
+
+    // A relative folder, or an empty entry (the working folder), would let the folder the host
+    // happens to run in decide what is started.
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+
+    for (const auto& [workingFolder, path] : { std::make_pair (root, "runs"), std::make_pair (root, "./runs"),
+                                               std::make_pair (executable, "."), std::make_pair (executable, ":") })
+    {
+        SCOPED_TRACE (path);
+        ASSERT_TRUE (workingFolder.setAsCurrentWorkingDirectory());
+        const ScopedEnvironmentVariable searchPath ("PATH", path);
+        EXPECT_EQ (ChildProcessOpener::findProgram(), juce::File());
+    }
+
+    previous.setAsCurrentWorkingDirectory();
+
+    root.deleteRecursively();
+}
+
+TEST (ChildProcessOpener, FailsWhenThereIsNoXdgOpenToStart)
+{
+    const juce::TemporaryFile emptyFolder;
+    ASSERT_TRUE (emptyFolder.getFile().createDirectory());
+    const ScopedEnvironmentVariable path ("PATH", emptyFolder.getFile().getFullPathName().toStdString());
+
+    ChildProcessOpener opener;
+    EXPECT_FALSE (opener.open ("https://www.varnholmics.example/"));
+
+    emptyFolder.getFile().deleteRecursively();
+}
 
 namespace
 {
-    /** An opener whose launches are only written down. */
-    struct RecordingOpener
-    {
-        ExternalOpener opener { [this] (const juce::StringArray& arguments)
-                                {
-                                    launches.push_back (arguments);
-                                    return starts;
-                                } };
-
-        std::vector<juce::StringArray> launches;
-        bool starts = true;
-    };
-
-    bool runUntil (const std::function<bool()>& condition)
+    bool waitUntil (const std::function<bool()>& condition)
     {
         for (int attempt = 0; attempt < 500; ++attempt)
         {
@@ -49,6 +141,7 @@ namespace
 
             juce::StringArray lines;
             lines.addLines (status.loadFileAsString());
+
             const auto field = [&lines] (const char* name)
             {
                 for (const auto& line : lines)
@@ -58,7 +151,7 @@ namespace
                 return juce::String();
             };
 
-            if (field ("PPid").getIntValue() == (int) ::getpid() && field ("State").startsWith ("Z"))
+            if (field ("PPid:").getIntValue() == (int) ::getpid() && field ("State:").startsWith ("Z"))
                 ++zombies;
         }
 
@@ -66,104 +159,30 @@ namespace
     }
 }
 
-TEST (ExternalOpener, TakesOnlyHttpsAddressesOfPlainAddressCharacters)
+TEST (ChildProcessOpener, HandsTheTargetOverAsOneArgumentAndCollectsEndedPrograms)
 {
-    struct AddressCase
-    {
-        const char* address;
-        bool taken;
-    };
+    // A stand-in for xdg-open that writes down what it was given; "wait" keeps it running a while.
+    const juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto log = folder.getChildFile ("arguments");
+    const auto program = folder.getChildFile ("xdg-open");
+    ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log.getFullPathName() + "'\n"
+                                          "[ \"$1\" = wait ] && sleep 2\nexit 0\n",
+                                          false, false, "\n"));
+    ASSERT_TRUE (program.setExecutePermission (true));
+    const ScopedEnvironmentVariable path ("PATH", folder.getFullPathName().toStdString() + ":/bin:/usr/bin");
 
-    const AddressCase cases[] = {
-        { "https://www.varnholmics.example/",                          true },
-        { "HTTPS://www.varnholmics.example/",                          true },
-        { "https://downloads.example:8443/get?file=k%20m.pkg&os=mac#x", true },
-        { "https://[::1]/a~b_c-d.e+f=g@h",                             true },
-        { "https://",                                                  false },
-        { "http://www.varnholmics.example/",                           false },
-        { "file:///tmp/guide.pdf",                                     false },
-        { "/tmp/guide.pdf",                                            false },
-        { "-https://www.varnholmics.example/",                         false },
-        { " https://www.varnholmics.example/",                         false },
-        { "https://www.varnholmics.example/`id`",                      false },
-        { "https://www.varnholmics.example/$(id)",                     false },
-        { "https://www.varnholmics.example/a;b",                       false },
-        { "https://www.varnholmics.example/a'b",                       false },
-        { "https://www.varnholmics.example/a\"b",                      false },
-        { "https://www.varnholmics.example/a b",                       false },
-        { "https://www.varnholmics.example/a\\b",                      false },
-        { "https://www.varnholmics.example/a|b",                       false },
-        { "https://www.varnholmics.example/a<b>",                      false },
-        { "https://www.varnholmics.example/a\nb",                      false },
-        { "https://www.varnholmics.example/a\tb",                      false },
-        { "https://www.varnholmics.example/%",                         false },
-        { "https://www.varnholmics.example/%4",                        false },
-        { "https://www.varnholmics.example/%4g",                       false },
-        { "https://www.varnholmics.example/%4F",                       true },
-    };
+    // Characters a shell would act on reach the program as they are.
+    const juce::String target ("https://x.example/?a=$(touch pwned);`id`|&>'\"");
+    ChildProcessOpener opener;
+    ASSERT_TRUE (opener.open (target));
+    ASSERT_TRUE (waitUntil ([] { return countZombieChildren() == 1; })) << "the program ends, and is seen to";
+    EXPECT_EQ (log.loadFileAsString(), "1|" + target + "\n");
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.address);
-        RecordingOpener recording;
+    ASSERT_TRUE (opener.open ("wait"));
+    EXPECT_EQ (countZombieChildren(), 0) << "the next opening collects the ended program";
 
-        EXPECT_EQ (ExternalOpener::isWebAddress (c.address), c.taken);
-        EXPECT_EQ (recording.opener.openWebAddress (c.address), c.taken);
-
-        if (c.taken)
-        {
-            ASSERT_EQ (recording.launches.size(), 1u);
-            EXPECT_EQ (recording.launches.front(), juce::StringArray (ExternalOpener::getOpenerProgram(), c.address));
-        }
-        else
-        {
-            EXPECT_TRUE (recording.launches.empty());
-        }
-    }
-
-    // Beyond ASCII, and a zero in the middle that a C string would end at.
-    RecordingOpener recording;
-    EXPECT_FALSE (recording.opener.openWebAddress (juce::CharPointer_UTF8 ("https://www.varnholmics.example/\xc3\xa9")));
-    EXPECT_FALSE (recording.opener.openWebAddress (juce::String ("https://a.example/") + juce::String::charToString (0x202e)));
-    EXPECT_TRUE (recording.launches.empty());
-}
-
-TEST (ExternalOpener, OpensOnlyAnExistingFileByItsFullPath)
-{
-    const juce::TemporaryFile temporary (".pdf");
-    const auto file = temporary.getFile();
-    ASSERT_TRUE (file.replaceWithText ("%PDF-1.4"));
-
-    RecordingOpener recording;
-    EXPECT_TRUE (recording.opener.openFile (file));
-    ASSERT_EQ (recording.launches.size(), 1u);
-    EXPECT_EQ (recording.launches.front(), juce::StringArray (ExternalOpener::getOpenerProgram(), file.getFullPathName()));
-
-    recording.launches.clear();
-    EXPECT_FALSE (recording.opener.openFile (file.getSiblingFile ("kestrivel-no-such-guide.pdf")));
-    EXPECT_FALSE (recording.opener.openFile (file.getParentDirectory()));
-    EXPECT_FALSE (recording.opener.openFile (juce::File()));
-    EXPECT_TRUE (recording.launches.empty());
-}
-
-TEST (ExternalOpener, SaysSoWhenTheProgramDidNotStart)
-{
-    RecordingOpener recording;
-    recording.starts = false;
-    EXPECT_FALSE (recording.opener.openWebAddress ("https://www.varnholmics.example/"));
-    EXPECT_EQ (recording.launches.size(), 1u);
-
-    const ExternalOpener withoutLauncher { nullptr };
-    EXPECT_FALSE (withoutLauncher.openWebAddress ("https://www.varnholmics.example/"));
-}
-
-TEST (ExternalOpener, TheChildProcessLauncherLeavesNoEndedProgramUncollected)
-{
-    // Harmless programs stand in for the desktop's opener: one that ends at once, and one that
-    // is still running when it is looked at.
-    ASSERT_TRUE (ExternalOpener::launchChildProcess ({ "true" }));
-    ASSERT_TRUE (runUntil ([] { return countZombieChildren() == 1; })) << "an ended program is seen as such";
-
-    ASSERT_TRUE (ExternalOpener::launchChildProcess ({ "sleep", "2" }));
-    EXPECT_EQ (countZombieChildren(), 0) << "the next launch collects the ended one";
+    folder.deleteRecursively();
 }

@@ -5,7 +5,7 @@
 #include "MessageLoop.h"
 #include "WindowTestHost.h"
 
-#include "ExternalOpener.h"
+#include "RecordingOpener.h"
 #include "WindowUpdates.h"
 
 #include <optional>
@@ -16,8 +16,8 @@
 /**
     A processor whose update check asks a server of the test's own on this machine, in data
     folders of the test's own (so that the settings it changes go nowhere else), with the window
-    manager's stand-in layer. The updates window it opens hands what it would open to a recorder,
-    so no program is ever started.
+    manager's stand-in layer. The manager's opener only records what the windows hand it, so no
+    program is ever started.
 */
 class UpdatesTestHost
 {
@@ -54,17 +54,8 @@ public:
         folders.getUserFolder().createDirectory();
         folders.getSettingsFile().replaceWithText (xml.toString());
 
-        windows.emplace ([this] (int type, WindowManager& manager) -> std::unique_ptr<Window>
-                         {
-                             if (type == WindowType::updates)
-                                 return std::make_unique<WindowUpdates> (manager, ExternalOpener ([this] (const juce::StringArray& arguments)
-                                                                                                  {
-                                                                                                      launches.push_back (arguments);
-                                                                                                      return true;
-                                                                                                  }));
-
-                             return WindowType::createWindow (type, manager);
-                         });
+        windows.emplace();
+        opener = &RecordingOpener::installIn (windows->manager());
 
         // Only now: a first holder made earlier would have found no settings file.
         settingsStore.emplace();
@@ -112,8 +103,8 @@ public:
         return dynamic_cast<WindowUpdates*> (manager().getCurrentWindow());
     }
 
-    /** What the window handed to the opener, one argument list per launch. */
-    std::vector<juce::StringArray> launches;
+    /** What the windows handed to the desktop's opener; nothing is started. */
+    const juce::StringArray& getOpenedTargets() const    { return opener->targets; }
 
 private:
     juce::String addressFor (Check check)
@@ -136,5 +127,6 @@ private:
     juce::String address;
     bool stalls = false;
     std::optional<WindowTestHost> windows;
+    RecordingOpener* opener = nullptr;
     std::optional<juce::SharedResourcePointer<SettingsStore>> settingsStore;
 };

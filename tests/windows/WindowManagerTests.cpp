@@ -2,6 +2,8 @@
 #include "TestWindows.h"
 #include "WindowTestHost.h"
 
+#include "WindowCredits.h"
+#include "WindowSettings.h"
 #include "WindowUpdates.h"
 
 #include <climits>
@@ -18,6 +20,8 @@ namespace
 
     // One row per window that exists; each new window adds its own.
     const ExistingWindow existingWindows[] = {
+        { WindowType::settings, "Settings", [] (Window* w) { return dynamic_cast<WindowSettings*> (w) != nullptr; } },
+        { WindowType::credits, "Credits", [] (Window* w) { return dynamic_cast<WindowCredits*> (w) != nullptr; } },
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },
         { WindowType::updates, "Updates", [] (Window* w) { return dynamic_cast<WindowUpdates*> (w) != nullptr; } },
     };

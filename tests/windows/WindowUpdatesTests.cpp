@@ -6,6 +6,7 @@
 #include "FittedText.h"
 #include "Identifiers.h"
 #include "Palette.h"
+#include "WindowSettings.h"
 
 namespace
 {
@@ -259,13 +260,12 @@ TEST (WindowUpdates, DownloadOpensOnlyAnHttpsAddressOnTheReleaseNotesHost)
 
         if (! c.opened)
         {
-            EXPECT_TRUE (updates.launches.empty()) << updates.launches.front().joinIntoString (" ");
+            EXPECT_TRUE (updates.getOpenedTargets().isEmpty()) << updates.getOpenedTargets().joinIntoString (" ");
             continue;
         }
 
         const auto address = juce::String (UpdatesTestHost::withHost (c.urlMac, updates.getServer()));
-        ASSERT_EQ (updates.launches.size(), 1u);
-        EXPECT_EQ (updates.launches.front(), juce::StringArray (ExternalOpener::getOpenerProgram(), address));
+        EXPECT_EQ (updates.getOpenedTargets(), juce::StringArray (address));
         EXPECT_EQ (updates.manager().getCurrentWindow(), window) << "the window stays open";
     }
 }
@@ -282,6 +282,7 @@ TEST (WindowUpdates, BackLeadsToTheSettings)
     mouse.click (mouse.centreOf (window->backButton));
 
     EXPECT_EQ (updates.manager().getCurrentType(), WindowType::settings);
+    EXPECT_NE (dynamic_cast<WindowSettings*> (updates.manager().getCurrentWindow()), nullptr);
     EXPECT_EQ (window, nullptr);
 }
 
