@@ -74,9 +74,8 @@ namespace
     }
 } // namespace
 
-juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text)
+std::optional<juce::Array<ReleaseNotesEntry>> parseReleaseNotes (const juce::String& text)
 {
-    juce::Array<ReleaseNotesEntry> releases;
     const auto bytes = text.trim().toStdString();
 
     // The text comes from a server: checked for depth first, then parsed without exceptions,
@@ -84,12 +83,14 @@ juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text)
     DepthCheck depthCheck;
 
     if (bytes.empty() || ! Json::sax_parse (bytes, &depthCheck))
-        return releases;
+        return std::nullopt;
 
     const auto parsed = Json::parse (bytes, nullptr, false);
 
     if (! parsed.is_array())
-        return releases;
+        return std::nullopt;
+
+    juce::Array<ReleaseNotesEntry> releases;
 
     for (const auto& element : parsed)
     {

@@ -60,8 +60,6 @@ namespace
           R"([{"version": "1.1.9", "new-features": ["x"]}])",
           nullptr, nullptr },
         { "no releases", "[]", nullptr, nullptr },
-        // The check as it stands cannot tell an error page from an empty list of releases.
-        { "a reply that is no list", "<html><body>Not Found</body></html>", nullptr, nullptr },
     };
 
     void expectStatusLayout (WindowUpdates& window, const juce::String& status)
@@ -133,8 +131,19 @@ TEST (WindowUpdates, ShowsTheNotesOfEveryNewerReleaseNewestFirst)
     }
 }
 
-TEST (WindowUpdates, SaysItCouldNotCheckWhenTheCheckEndedWithoutAReply)
+TEST (WindowUpdates, SaysItCouldNotCheckWhenTheCheckEndedWithoutAList)
 {
+    {
+        SCOPED_TRACE ("a reply that is no list");
+        UpdatesTestHost updates (Check::served, "<html><body>Not Found</body></html>");
+        updates.waitForTheCheck();
+        ASSERT_EQ (updates.checker().getReleases(), nullptr);
+
+        auto* window = updates.openUpdates();
+        ASSERT_NE (window, nullptr);
+        expectStatusLayout (*window, couldNotCheck);
+    }
+
     for (const auto check : { Check::off, Check::unreachable })
     {
         SCOPED_TRACE (check == Check::off ? "no release-notes address" : "nothing listening");
