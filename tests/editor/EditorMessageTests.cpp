@@ -121,25 +121,6 @@ TEST_F (EditorMessages, TrigFlashesTheHitLightOfItsIndex)
     }
 }
 
-namespace
-{
-    /** The trigger indexes of the "Trig" messages the patch sent, as they are handed out. */
-    struct TrigRecorder  : public TesseraAudioProcessor::MessageListener
-    {
-        explicit TrigRecorder (CustomAudioProcessor& processorToWatch) : processor (processorToWatch)   { processor.addMessageListener (this); }
-        ~TrigRecorder()                                                                                  { processor.removeMessageListener (this); }
-
-        void handleMessage (const Tessera::MessageEvent& message) override
-        {
-            if (message.tag == Tessera::computeMessageTag ("Trig") && message.list != nullptr && message.list->size() > 0)
-                indexes.push_back ((int) (*message.list)[0]);
-        }
-
-        CustomAudioProcessor& processor;
-        std::vector<int> indexes;
-    };
-} // namespace
-
 TEST_F (EditorMessages, EveryHitThePatchPlaysFlashesItsLight)
 {
     // Off: a hit is played at once rather than held for the host's grid.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <memory>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -65,6 +66,23 @@ private:
     const ScopedEnvironmentVariable dataHome, dataDirs;
 
     JUCE_DECLARE_NON_COPYABLE (EditorDataFolders)
+};
+
+/** The trigger indexes of the "Trig" messages the patch sent, as they are handed out. */
+class TrigRecorder  : public TesseraAudioProcessor::MessageListener
+{
+public:
+    explicit TrigRecorder (CustomAudioProcessor& processorToWatch) : processor (processorToWatch)   { processor.addMessageListener (this); }
+    ~TrigRecorder()                                                                                  { processor.removeMessageListener (this); }
+
+    void handleMessage (const Tessera::MessageEvent& message) override
+    {
+        if (message.tag == Tessera::computeMessageTag ("Trig") && message.list != nullptr && message.list->size() > 0)
+            indexes.push_back ((int) (*message.list)[0]);
+    }
+
+    CustomAudioProcessor& processor;
+    std::vector<int> indexes;
 };
 
 /**
