@@ -1,5 +1,6 @@
 #include "ButtonBrowse.h"
 
+#include "FittedText.h"
 #include "WindowFont.h"
 
 ButtonBrowse::ButtonBrowse (const juce::String& textToShow)
@@ -11,7 +12,7 @@ ButtonBrowse::ButtonBrowse (const juce::String& textToShow)
 
 void ButtonBrowse::paint (juce::Graphics& g)
 {
+    // Narrowed before it is cut: "select preset" and most names fit the plate whole.
     g.setColour (textColour.withAlpha ((juce::uint8) 0x80));
-    g.setFont (font);
-    g.drawText (getName(), getLocalBounds(), justification, true);
+    FittedText::draw (g, getName(), font, getLocalBounds(), justification);
 }

@@ -3,7 +3,8 @@
 #include "CommonButton.h"
 
 /** The preset selector's name plate: a CommonButton that draws, instead of its text and surface,
-    only the component's name, in the window font in the look's ink at half opacity.
+    only the component's name, in the window font in the look's ink at half opacity, narrowed
+    when it is too long for the plate.
 */
 class ButtonBrowse  : public CommonButton
 {

@@ -216,7 +216,9 @@ TEST_F (PresetBar, DrawsTheNameRightAlignedInTheInkAtHalfStrength)
                 strongest = juce::jmax (strongest, pixel.getAlpha());
 
                 if (pixel.getAlpha() > 0x40)
+                {
                     EXPECT_LE (TestImages::channelDistance (pixel, ink), 6) << x << ", " << y;
+                }
             }
         }
 
