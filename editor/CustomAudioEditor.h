@@ -41,7 +41,7 @@ class CustomAudioEditor  : public juce::AudioProcessorEditor,
                            public TesseraAudioProcessor::MessageListener,
                            public juce::Timer,
                            public EditorLink,
-                           private juce::AudioProcessorParameter::Listener
+                           public juce::AudioProcessorParameter::Listener
 {
 public:
     static constexpr int designWidth = 416;
@@ -98,6 +98,14 @@ public:
     void timerCallback() override;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    /** One of the eight quantise switches changed, on any thread. Turned on, it selects its
+        "Quantize" choice: at once on the message thread; from another thread (automation, a CC
+        mapping on the audio thread) it only hands the choice over, with no lock and no
+        allocation, and the message thread selects it within one poll period.
+    */
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
 
     UpdateNotice::Editor& getUpdateNoticeBanner() override    { return updateBanner; }
     void openMissingAssetsWindow() override;
@@ -181,12 +189,6 @@ private:
     void initialiseLayout();
     void addParameterLearnAreas();
     void restoreWindowSize();
-
-    /** A switch turned on, on any thread: the choice is selected at once on the message thread,
-        otherwise handed over to it.
-    */
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
 
     /** Message thread: sets "Quantize" to the choice, notifying the host. */
     void selectQuantizeChoice (int choice);
