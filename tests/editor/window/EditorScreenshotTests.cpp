@@ -113,6 +113,13 @@ namespace
                 if (withLitLight)
                     editor.handleMessage (trigMessage (litTrigger));
 
+                // Painted now rather than when the window's repaint timer comes round, so that two
+                // reads which agree have seen every change made before them.
+                runMessageLoopFor (20);
+
+                if (auto* peer = editor.getPeer())
+                    peer->performAnyPendingRepaintsNow();
+
                 runMessageLoopFor (60);
             });
         }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 namespace
 {
@@ -131,7 +132,7 @@ TEST (EditorUpdateNotice, ShowsTheNewerReleaseInTheBannerWithinThreeTicksAndItsC
     runMessageLoopFor (200);
 
     auto& editor = host.openEditor();
-    OnScreen screen (editor, 1.0f);
+    auto screen = std::make_unique<OnScreen> (editor, 1.0f);
     auto& banner = editor.notificationPrompter;
     TickCounter clock;
 
@@ -150,14 +151,15 @@ TEST (EditorUpdateNotice, ShowsTheNewerReleaseInTheBannerWithinThreeTicksAndItsC
     EXPECT_TRUE (banner.isVisible());
     EXPECT_EQ (banner.getBounds(), juce::Rectangle<int> (0, 0, 416, 48));
 
-    screen.press ({ 150, 24 });
-    screen.release ({ 150, 24 });
+    screen->press ({ 150, 24 });
+    screen->release ({ 150, 24 });
 
     EXPECT_EQ (editor.windowManager.getCurrentType(), WindowType::updates);
     EXPECT_FALSE (banner.shown);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return ! animator.isAnimating (&banner) && banner.getY() == -NotificationPrompter::slideDistance; }));
 
     // Once shown, never again for this processor.
+    screen.reset();
     host.closeEditor();
     auto& next = host.openEditor();
     runMessageLoopFor (2 * UpdateNotice::timerIntervalMs + 200);
