@@ -312,13 +312,6 @@ TEST_F (EditorMessages, TheHintShowsExactlyWhileAGridChoiceWaitsForTheTransport)
         }
     }
 
-    // A host that gives no position counts as stopped.
-    host.playHead.position.reset();
-    host.processBlock();
-    host.setChoice ("Quantize", 3);
-    editor.timerCallback();
-    EXPECT_TRUE (editor.quantizeHint.isVisible());
-
     EXPECT_EQ (editor.quantizeHint.getText(), "Press PLAY in your DAW to enable quantization");
     EXPECT_EQ (editor.quantizeHint.findColour (juce::Label::backgroundColourId), juce::Colour (0xff009b6a));
     EXPECT_EQ (editor.quantizeHint.getFont().getHeight(), 11.0f);

@@ -69,15 +69,15 @@ TEST_F (EditorOnScreen, ClicksAtTwiceTheSizeReachEveryControlAtItsDesignPlace)
         EXPECT_NEAR (host.parameter ("Fader").getValue(), expected, 0.01f) << designX;
     }
 
-    // The settings button and the preset bar's next button.
-    screen.press (at (40, 40, scale));
-    screen.release (at (40, 40, scale));
-    EXPECT_EQ (editor.windowManager.getCurrentType(), WindowType::settings);
-
+    // The preset bar's next button, then the settings button, whose window covers the editor.
     screen.press (at (372, 32, scale));
     screen.release (at (372, 32, scale));
     ASSERT_TRUE (host.getProcessor().getCurrentPreset().has_value());
     EXPECT_EQ (host.getProcessor().getCurrentPreset()->getFileName(), "Dark Room.preset");
+
+    screen.press (at (40, 40, scale));
+    screen.release (at (40, 40, scale));
+    EXPECT_EQ (editor.windowManager.getCurrentType(), WindowType::settings);
 }
 
 TEST_F (EditorOnScreen, AControlMarkedForLearnStillTakesTheClick)
