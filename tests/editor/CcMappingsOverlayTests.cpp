@@ -153,8 +153,8 @@ TEST_F (LearnOverlay, IgnoresAnnouncementsWhileAnOverlayWindowIsOpen)
     EXPECT_EQ (overlay.lastAnnouncedId, "");
     EXPECT_TRUE (TestImages::isFullyTransparent (paintOverlay (overlay)));
 
-    // A type that builds no window is no open window.
-    windows.open (WindowType::updates);
+    // Closed again, the overlay takes the next announcement.
+    windows.open (WindowType::none);
     mapper().endLearn();
     deliver (announcements, 2);
     EXPECT_EQ (overlay.lastAnnouncedId, "Fader");
