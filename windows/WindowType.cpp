@@ -1,11 +1,13 @@
 #include "WindowType.h"
 
 #include "WindowMissingAssets.h"
+#include "WindowPresetBrowser.h"
 
 std::unique_ptr<Window> WindowType::createWindow (int type, WindowManager& manager)
 {
     switch (type)
     {
+        case presetBrowser:     return std::make_unique<WindowPresetBrowser> (manager);
         case missingAssets:     return std::make_unique<WindowMissingAssets> (manager);
         default:                return nullptr;
     }

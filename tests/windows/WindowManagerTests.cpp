@@ -2,6 +2,8 @@
 #include "TestWindows.h"
 #include "WindowTestHost.h"
 
+#include "WindowPresetBrowser.h"
+
 #include <climits>
 #include <functional>
 
@@ -16,6 +18,7 @@ namespace
 
     // One row per window that exists; each new window adds its own.
     const ExistingWindow existingWindows[] = {
+        { WindowType::presetBrowser, "Select Preset", [] (Window* w) { return dynamic_cast<WindowPresetBrowser*> (w) != nullptr; } },
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },
     };
 
