@@ -3,6 +3,8 @@
 #include "WindowTestHost.h"
 
 #include "WindowPresetBrowser.h"
+#include "WindowPresetOverwrite.h"
+#include "WindowPresetSave.h"
 
 #include <climits>
 #include <functional>
@@ -19,6 +21,8 @@ namespace
     // One row per window that exists; each new window adds its own.
     const ExistingWindow existingWindows[] = {
         { WindowType::presetBrowser, "Select Preset", [] (Window* w) { return dynamic_cast<WindowPresetBrowser*> (w) != nullptr; } },
+        { WindowType::presetSave, "Save Preset", [] (Window* w) { return dynamic_cast<WindowPresetSave*> (w) != nullptr; } },
+        { WindowType::presetOverwrite, "Overwrite Preset", [] (Window* w) { return dynamic_cast<WindowPresetOverwrite*> (w) != nullptr; } },
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },
     };
 
