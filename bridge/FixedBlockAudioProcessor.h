@@ -2,24 +2,33 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <initializer_list>
 
 /**
     Cuts host blocks of any length into chunks of exactly chunkSize samples for a processing step
-    that needs a fixed block length, at the price of one chunk of delay on the audio input.
+    that needs a fixed block length, and delays everything by exactly one chunk whatever the host's
+    block lengths: audio and MIDI that arrive at host position s have their effect at output
+    position s + chunkSize, which makes a reported latency of one chunk true.
 
-    Host audio goes through a ring that starts with one chunk of silence; each chunk's output is
-    written back into the host block, and the part of the last chunk that overhangs the block is
-    played at the start of the next one. Host MIDI is not delayed: each event enters the chunk that
-    covers its position, and the MIDI the chunks produce replaces the host's input MIDI. MIDI that
-    lands past the end of a host block, in either direction, is carried into the next block.
+    The input of the chunk being filled is collected with its MIDI across as many host blocks as
+    it takes; the chunk runs once its last sample has arrived, so it always sees all of its MIDI.
+    Its audio and MIDI then wait in an output queue, which starts with one chunk of silence, until
+    the host reaches them. MIDI that lands past the end of a host block, in either direction, is
+    carried into the next.
 
-    Everything is sized in prepare(), so processBlock() neither allocates nor reallocates.
+    Everything is sized in prepare(), so processBlock() never allocates: a block or a chunk with
+    more MIDI than there is room for loses the excess, which is counted.
 */
 template <typename SampleType>
 class FixedBlockAudioProcessor
 {
 public:
+    /** Room prepared for the MIDI of one host block or chunk: this many messages of up to three
+        bytes, and one more for every sample of the longest host block.
+    */
+    static constexpr int midiMessagesReserved = 256;
+
     explicit FixedBlockAudioProcessor (int samplesPerChunk)
         : chunkSize (samplesPerChunk)
     {
@@ -28,9 +37,17 @@ public:
 
     int getChunkSize() const noexcept                           { return chunkSize; }
 
+    /** How many input samples of the next chunk have arrived: the position within its chunk of
+        the first sample of the next host block.
+    */
+    int getNumPendingSamples() const noexcept                   { return pendingLength; }
+
+    /** MIDI messages lost for want of room since the last call. Any thread. */
+    int takeNumDroppedMidiMessages() noexcept                   { return numDroppedMidiMessages.exchange (0); }
+
     /** Sizes every buffer for host blocks of up to maximumBlockSize samples (longer ones are
         processed in slices of that size) and numChannels channels, and starts over with one
-        chunk of silence ahead of the input. Not for the audio thread.
+        chunk of silence in the output queue and no input collected. Not for the audio thread.
 
         MIDI still waiting for a chunk or for a host block is kept, so that no note-off is lost.
     */
@@ -39,21 +56,19 @@ public:
         preparedBlockSize = juce::jmax (1, maximumBlockSize);
         const auto channels = juce::jmax (0, numChannels);
 
-        inputFifo.setSize (channels, preparedBlockSize + chunkSize);
-        inputFifo.clear();
-        fifoReadPosition = 0;
-        fifoFill = chunkSize; // the cleared ring already holds the chunk of silence
+        pendingChunk.setSize (channels, chunkSize);
+        pendingChunk.clear();
+        pendingLength = 0;
 
-        chunkBuffer.setSize (channels, chunkSize);
-        chunkBuffer.clear();
+        outputQueue.setSize (channels, preparedBlockSize + 2 * chunkSize);
+        outputQueue.clear();
+        queueReadPosition = 0;
+        queueFill = chunkSize; // the cleared queue already holds the chunk of silence
 
-        carryOver.setSize (channels, chunkSize);
-        carryOver.clear();
-        carryOverStart = 0;
-        carryOverLength = 0;
+        midiBytesReserved = (midiMessagesReserved + preparedBlockSize + 2 * chunkSize) * bytesPerShortMessage;
 
-        for (auto* midi : { &chunkMidi, &outputMidi, &blockInputMidi, &carriedInputMidi, &carriedOutputMidi, &spareMidi })
-            midi->ensureSize (midiBytesReserved);
+        for (auto* midi : { &pendingMidi, &blockInputMidi, &carriedInputMidi, &queuedOutputMidi, &spareMidi })
+            midi->ensureSize ((size_t) midiBytesReserved);
     }
 
     /** Processes one host block in place: on return buffer holds the output audio and midi the
@@ -63,7 +78,7 @@ public:
     {
         const auto numSamples = buffer.getNumSamples();
 
-        if (inputFifo.getNumSamples() == 0)
+        if (outputQueue.getNumSamples() == 0)
         {
             jassertfalse; // prepare() was never called
             buffer.clear();
@@ -71,22 +86,19 @@ public:
             return;
         }
 
-        // Host channels beyond the prepared ones carry no output.
-        for (int channel = inputFifo.getNumChannels(); channel < buffer.getNumChannels(); ++channel)
-            buffer.clear (channel, 0, numSamples);
-
         takeBlockInput (midi, numSamples);
-        takeCarriedOutput (numSamples);
-
         auto nextInput = blockInputMidi.cbegin();
 
         for (int start = 0; start < numSamples; start += preparedBlockSize)
-            processSlice (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), numSamples, nextInput);
+            processSlice (buffer, start, juce::jmin (preparedBlockSize, numSamples - start), nextInput);
 
-        midi.clear();
-        midi.addEvents (outputMidi, 0, -1, 0);
-        outputMidi.clear();
+        // Host channels beyond the prepared ones carry no output.
+        for (int channel = outputQueue.getNumChannels(); channel < buffer.getNumChannels(); ++channel)
+            buffer.clear (channel, 0, numSamples);
+
         blockInputMidi.clear();
+        midi.clear();
+        giveBlockOutput (midi, numSamples);
     }
 
 protected:
@@ -99,26 +111,38 @@ protected:
     virtual void processChunk (juce::AudioBuffer<SampleType>&, juce::MidiBuffer&) {}
 
 private:
-    static constexpr size_t midiBytesReserved = 16384;
+    // What a MidiBuffer stores for a message of three bytes: a sample position, a length and the
+    // bytes themselves.
+    static constexpr int messageHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+    static constexpr int bytesPerShortMessage = messageHeaderBytes + 3;
 
-    static void addToBlockOrLater (const juce::MidiMessageMetadata& event,
-                                   int position,
-                                   int blockLength,
-                                   juce::MidiBuffer& inThisBlock,
-                                   juce::MidiBuffer& inNextBlock)
+    /** Adds the message unless that would take the buffer past the room prepared for it, in
+        which case it is lost and counted.
+    */
+    void addIfRoom (juce::MidiBuffer& destination, const juce::uint8* data, int numBytes, int position) noexcept
+    {
+        if (destination.data.size() + messageHeaderBytes + numBytes > midiBytesReserved)
+        {
+            numDroppedMidiMessages.fetch_add (1);
+            return;
+        }
+
+        destination.addEvent (data, numBytes, position);
+    }
+
+    void addToBlockOrLater (const juce::MidiMessageMetadata& event,
+                            int position,
+                            int blockLength,
+                            juce::MidiBuffer& inThisBlock,
+                            juce::MidiBuffer& inNextBlock) noexcept
     {
         if (position < blockLength)
-            inThisBlock.addEvent (event.data, event.numBytes, position);
+            addIfRoom (inThisBlock, event.data, event.numBytes, position);
         else
-            inNextBlock.addEvent (event.data, event.numBytes, position - blockLength);
+            addIfRoom (inNextBlock, event.data, event.numBytes, position - blockLength);
     }
 
-    int numSharedChannels (const juce::AudioBuffer<SampleType>& buffer) const noexcept
-    {
-        return juce::jmin (buffer.getNumChannels(), inputFifo.getNumChannels());
-    }
-
-    void takeBlockInput (const juce::MidiBuffer& hostMidi, int blockLength)
+    void takeBlockInput (const juce::MidiBuffer& hostMidi, int blockLength) noexcept
     {
         blockInputMidi.clear();
         spareMidi.clear();
@@ -133,151 +157,131 @@ private:
         carriedInputMidi.swapWith (spareMidi);
     }
 
-    void takeCarriedOutput (int blockLength)
+    // Output MIDI due in this block goes to the host; the rest waits, positioned from the start
+    // of the next block.
+    void giveBlockOutput (juce::MidiBuffer& hostMidi, int blockLength) noexcept
     {
         spareMidi.clear();
 
-        for (const auto event : carriedOutputMidi)
-            addToBlockOrLater (event, event.samplePosition, blockLength, outputMidi, spareMidi);
+        for (const auto event : queuedOutputMidi)
+        {
+            if (event.samplePosition < blockLength)
+                hostMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+            else
+                addIfRoom (spareMidi, event.data, event.numBytes, event.samplePosition - blockLength);
+        }
 
-        carriedOutputMidi.swapWith (spareMidi);
+        queuedOutputMidi.swapWith (spareMidi);
+        spareMidi.clear();
     }
 
-    // One slice of a host block, at most preparedBlockSize samples long, starting at offset.
-    // nextInput is the first of the block's input events that no chunk has taken yet; a chunk that
-    // overhangs the slice takes the events of the next slice that it covers.
-    void processSlice (juce::AudioBuffer<SampleType>& buffer,
-                       int offset,
-                       int length,
-                       int blockLength,
-                       juce::MidiBufferIterator& nextInput)
+    // One slice of a host block, at most preparedBlockSize samples long, starting at offset: its
+    // input completes as many chunks as it can, and then its output is taken from the queue.
+    // nextInput is the first of the block's input events that no chunk has taken yet.
+    void processSlice (juce::AudioBuffer<SampleType>& buffer, int offset, int length, juce::MidiBufferIterator& nextInput)
     {
-        pushInput (buffer, offset, length);
-
-        const auto addInputBefore = [&] (int end, int chunkStart)
+        for (int position = 0; position < length;)
         {
-            for (; nextInput != blockInputMidi.cend() && (*nextInput).samplePosition < offset + end; ++nextInput)
+            const auto numTaken = juce::jmin (chunkSize - pendingLength, length - position);
+            const auto blockPosition = offset + position;
+
+            collectInput (buffer, blockPosition, numTaken);
+
+            for (; nextInput != blockInputMidi.cend() && (*nextInput).samplePosition < blockPosition + numTaken; ++nextInput)
             {
                 const auto event = *nextInput;
-                chunkMidi.addEvent (event.data, event.numBytes, juce::jmax (0, event.samplePosition - offset - chunkStart));
+                addIfRoom (pendingMidi, event.data, event.numBytes, pendingLength + event.samplePosition - blockPosition);
             }
-        };
 
-        int position = 0;
+            pendingLength += numTaken;
+            position += numTaken;
 
-        if (carryOverLength > 0)
-        {
-            // The audio of these samples was settled by the previous chunk, so MIDI on them goes
-            // to the first sample that is still open: the start of the next chunk.
-            const auto numOwed = juce::jmin (length, carryOverLength);
-            addInputBefore (numOwed, numOwed);
+            if (pendingLength == chunkSize)
+            {
+                processChunk (pendingChunk, pendingMidi);
 
-            for (int channel = 0; channel < numSharedChannels (buffer); ++channel)
-                buffer.copyFrom (channel, offset, carryOver, channel, carryOverStart, numOwed);
-
-            carryOverStart += numOwed;
-            carryOverLength -= numOwed;
-            position = numOwed;
+                // The chunk's first input sample arrived one chunk before the host position just
+                // reached, which is therefore where its first output sample plays.
+                queueChunkOutput (offset + position);
+                pendingLength = 0;
+            }
         }
 
-        while (position < length)
-        {
-            addInputBefore (position + chunkSize, position);
-            readChunkFromFifo (position);
-
-            processChunk (chunkBuffer, chunkMidi);
-
-            for (const auto event : chunkMidi)
-                addToBlockOrLater (event,
-                                   juce::jmax (0, offset + position + event.samplePosition),
-                                   blockLength,
-                                   outputMidi,
-                                   carriedOutputMidi);
-
-            chunkMidi.clear();
-            writeChunkToBlock (buffer, offset + position, juce::jmin (chunkSize, length - position));
-            position += chunkSize;
-        }
-
-        const auto ringLength = inputFifo.getNumSamples();
-        fifoReadPosition = (fifoReadPosition + length) % ringLength;
-        fifoFill -= length;
+        playFromQueue (buffer, offset, length);
     }
 
-    void pushInput (const juce::AudioBuffer<SampleType>& block, int offset, int numSamples)
+    void collectInput (const juce::AudioBuffer<SampleType>& buffer, int blockPosition, int numSamples)
     {
-        const auto ringLength = inputFifo.getNumSamples();
-        jassert (fifoFill + numSamples <= ringLength);
-
-        const auto writePosition = (fifoReadPosition + fifoFill) % ringLength;
-        const auto numBeforeWrap = juce::jmin (numSamples, ringLength - writePosition);
-        const auto numAfterWrap = numSamples - numBeforeWrap;
-
-        for (int channel = 0; channel < inputFifo.getNumChannels(); ++channel)
+        for (int channel = 0; channel < pendingChunk.getNumChannels(); ++channel)
         {
-            if (channel < block.getNumChannels())
-            {
-                inputFifo.copyFrom (channel, writePosition, block, channel, offset, numBeforeWrap);
-                inputFifo.copyFrom (channel, 0, block, channel, offset + numBeforeWrap, numAfterWrap);
-            }
+            if (channel < buffer.getNumChannels())
+                pendingChunk.copyFrom (channel, pendingLength, buffer, channel, blockPosition, numSamples);
             else
-            {
-                inputFifo.clear (channel, writePosition, numBeforeWrap);
-                inputFifo.clear (channel, 0, numAfterWrap);
-            }
+                pendingChunk.clear (channel, pendingLength, numSamples);
         }
-
-        fifoFill += numSamples;
     }
 
-    // The chunk written at host position p reads the input of positions p - chunkSize to p - 1.
-    void readChunkFromFifo (int position)
+    void queueChunkOutput (int blockPosition)
     {
-        const auto ringLength = inputFifo.getNumSamples();
-        const auto readPosition = (fifoReadPosition + position) % ringLength;
-        const auto numBeforeWrap = juce::jmin (chunkSize, ringLength - readPosition);
+        const auto queueLength = outputQueue.getNumSamples();
+        jassert (queueFill + chunkSize <= queueLength);
 
-        for (int channel = 0; channel < chunkBuffer.getNumChannels(); ++channel)
+        const auto writePosition = (queueReadPosition + queueFill) % queueLength;
+        const auto numBeforeWrap = juce::jmin (chunkSize, queueLength - writePosition);
+
+        for (int channel = 0; channel < outputQueue.getNumChannels(); ++channel)
         {
-            chunkBuffer.copyFrom (channel, 0, inputFifo, channel, readPosition, numBeforeWrap);
-            chunkBuffer.copyFrom (channel, numBeforeWrap, inputFifo, channel, 0, chunkSize - numBeforeWrap);
+            outputQueue.copyFrom (channel, writePosition, pendingChunk, channel, 0, numBeforeWrap);
+            outputQueue.copyFrom (channel, 0, pendingChunk, channel, numBeforeWrap, chunkSize - numBeforeWrap);
         }
+
+        queueFill += chunkSize;
+
+        for (const auto event : pendingMidi)
+            addIfRoom (queuedOutputMidi, event.data, event.numBytes, blockPosition + juce::jmax (0, event.samplePosition));
+
+        pendingMidi.clear();
     }
 
-    // The part of the chunk beyond numInBlock is owed to whatever comes next.
-    void writeChunkToBlock (juce::AudioBuffer<SampleType>& buffer, int blockPosition, int numInBlock)
+    void playFromQueue (juce::AudioBuffer<SampleType>& buffer, int offset, int numSamples)
     {
-        const auto numOwed = chunkSize - numInBlock;
+        const auto queueLength = outputQueue.getNumSamples();
+        jassert (numSamples <= queueFill);
 
-        for (int channel = 0; channel < numSharedChannels (buffer); ++channel)
-            buffer.copyFrom (channel, blockPosition, chunkBuffer, channel, 0, numInBlock);
+        const auto numBeforeWrap = juce::jmin (numSamples, queueLength - queueReadPosition);
+        const auto numShared = juce::jmin (buffer.getNumChannels(), outputQueue.getNumChannels());
 
-        for (int channel = 0; channel < carryOver.getNumChannels(); ++channel)
-            carryOver.copyFrom (channel, 0, chunkBuffer, channel, numInBlock, numOwed);
+        for (int channel = 0; channel < numShared; ++channel)
+        {
+            buffer.copyFrom (channel, offset, outputQueue, channel, queueReadPosition, numBeforeWrap);
+            buffer.copyFrom (channel, offset + numBeforeWrap, outputQueue, channel, 0, numSamples - numBeforeWrap);
+        }
 
-        carryOverStart = 0;
-        carryOverLength = numOwed;
+        queueReadPosition = (queueReadPosition + numSamples) % queueLength;
+        queueFill -= numSamples;
     }
 
     const int chunkSize;
     int preparedBlockSize = 0;
+    int midiBytesReserved = 0; // every MIDI buffer below has at least this much room
 
-    juce::AudioBuffer<SampleType> inputFifo;
-    int fifoReadPosition = 0;
-    int fifoFill = 0;
+    // The chunk being filled; once full, it is processed in place.
+    juce::AudioBuffer<SampleType> pendingChunk;
+    int pendingLength = 0;
+    juce::MidiBuffer pendingMidi;
 
-    juce::AudioBuffer<SampleType> chunkBuffer;
+    // Output not yet played: a ring of queueFill samples from queueReadPosition on, which is
+    // where the next host block's output starts.
+    juce::AudioBuffer<SampleType> outputQueue;
+    int queueReadPosition = 0;
+    int queueFill = 0;
 
-    juce::AudioBuffer<SampleType> carryOver;
-    int carryOverStart = 0;
-    int carryOverLength = 0;
-
-    juce::MidiBuffer chunkMidi;
-    juce::MidiBuffer outputMidi;
     juce::MidiBuffer blockInputMidi;
     juce::MidiBuffer carriedInputMidi;
-    juce::MidiBuffer carriedOutputMidi;
+    juce::MidiBuffer queuedOutputMidi; // positioned from the start of the current block
     juce::MidiBuffer spareMidi;
+
+    std::atomic<int> numDroppedMidiMessages { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (FixedBlockAudioProcessor)
 };

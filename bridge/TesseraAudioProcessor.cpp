@@ -101,75 +101,100 @@ void TesseraAudioProcessor::drainEngineEvents()
 {
     if (engineEventsPending.exchange (false) && boundInterface != nullptr)
         boundInterface->drainEvents();
+
+    reportDroppedMidiMessages();
 }
 
 //==============================================================================
 void TesseraAudioProcessor::processWithEngine (juce::MidiBuffer& midi, const std::function<void()>& runEngineBlock)
 {
-    auto& engine = coreObject.getEngine();
-    const auto now = engine.getCurrentTime();
-
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            sendTransportChanges (*position, now);
-
-    // A patcher that was never prepared has no sample rate; the engine's own period stands in,
-    // so that no MIDI time becomes infinite.
-    const auto sampleRate = engine.getPatcher().getSampleRate();
-    const auto hasSampleRate = std::isfinite (sampleRate) && sampleRate > 0.0;
-    const auto msPerSample = hasSampleRate ? 1000.0 / sampleRate : engine.getMsPerSample();
-    const auto samplesPerMs = hasSampleRate ? sampleRate / 1000.0 : 1.0 / engine.getMsPerSample();
+    const auto now = coreObject.getEngine().getCurrentTime();
+    const auto msPerSample = getEngineMsPerSample();
 
     takeMidiInput (midi, now, msPerSample);
     midiOutputEvents.clear();
 
-    runEngineBlock();
+    {
+        collectingMidiOutput = true;
+        const juce::ScopeGuard stopCollecting { [this] { collectingMidiOutput = false; } };
+        runEngineBlock();
+    }
 
     midi.clear();
-    giveMidiOutput (midi, now, samplesPerMs);
+    giveMidiOutput (midi, now, 1.0 / msPerSample);
     midiOutputEvents.clear();
 }
 
-void TesseraAudioProcessor::sendTransportChanges (const juce::AudioPlayHead::PositionInfo& position,
-                                                  Tessera::MillisecondTime now)
+double TesseraAudioProcessor::getEngineMsPerSample() noexcept
 {
+    // A patcher that was never prepared has no sample rate; the engine's own period stands in,
+    // so that no MIDI time becomes infinite.
+    auto& engine = coreObject.getEngine();
+    const auto sampleRate = engine.getPatcher().getSampleRate();
+
+    return std::isfinite (sampleRate) && sampleRate > 0.0 ? 1000.0 / sampleRate : engine.getMsPerSample();
+}
+
+Tessera::MillisecondTime TesseraAudioProcessor::getEngineTimeAhead (int numSamples) noexcept
+{
+    // Worked out exactly as the times of a block's MIDI messages are.
+    return numSamples * getEngineMsPerSample() + coreObject.getEngine().getCurrentTime();
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> TesseraAudioProcessor::readHostPosition (int numSamples)
+{
+    return hostPosition.next (getPlayHead(), numSamples, getEngineSampleRate());
+}
+
+void TesseraAudioProcessor::sendHostTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                               Tessera::MillisecondTime time)
+{
+    if (! position.hasValue())
+        return;
+
     // A tempo that is not a positive number would stall the patch's tempo clocks, so the engine
     // keeps the last usable one instead.
-    if (const auto bpm = position.getBpm())
+    if (const auto bpm = position->getBpm())
     {
         if (std::isfinite (*bpm) && *bpm > 0.0 && *bpm != lastTempo)
         {
             lastTempo = *bpm;
-            coreObject.scheduleEvent (Tessera::TempoEvent { now, *bpm });
+            coreObject.scheduleEvent (Tessera::TempoEvent { time, *bpm });
         }
     }
 
-    if (const auto signature = position.getTimeSignature())
+    if (const auto signature = position->getTimeSignature())
     {
         if (signature->numerator != lastTimeSigNumerator || signature->denominator != lastTimeSigDenominator)
         {
             lastTimeSigNumerator = signature->numerator;
             lastTimeSigDenominator = signature->denominator;
-            coreObject.scheduleEvent (Tessera::TimeSignatureEvent { now, lastTimeSigNumerator, lastTimeSigDenominator });
+            coreObject.scheduleEvent (Tessera::TimeSignatureEvent { time, lastTimeSigNumerator, lastTimeSigDenominator });
         }
     }
 
-    if (const auto ppq = position.getPpqPosition())
+    if (const auto ppq = position->getPpqPosition())
     {
         if (! (*ppq == lastBeatTime))
         {
             lastBeatTime = *ppq;
-            coreObject.scheduleEvent (Tessera::BeatTimeEvent { now, *ppq });
+            coreObject.scheduleEvent (Tessera::BeatTimeEvent { time, *ppq });
         }
     }
 
-    const auto playing = position.getIsPlaying();
+    const auto playing = position->getIsPlaying();
 
     if (playing != lastPlaying)
     {
         lastPlaying = playing;
-        coreObject.scheduleEvent (Tessera::TransportEvent { now, playing ? 1 : 0 });
+        coreObject.scheduleEvent (Tessera::TransportEvent { time, playing ? 1 : 0 });
     }
+}
+
+void TesseraAudioProcessor::countDroppedMidiMessages (int numDropped) noexcept
+{
+    if (numDropped > 0)
+        numDroppedMidiMessages.fetch_add (numDropped);
 }
 
 void TesseraAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, Tessera::MillisecondTime now, double msPerSample)
@@ -185,6 +210,12 @@ void TesseraAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, Tessera
         if (metadata.numBytes < 1 || metadata.numBytes > 3)
             continue;
 
+        if (midiInputEvents.size() == midiInputEvents.capacity())
+        {
+            countDroppedMidiMessages (1);
+            continue;
+        }
+
         Tessera::MidiEvent event;
         event.time = metadata.samplePosition * msPerSample + now;
         event.port = 0;
@@ -193,6 +224,27 @@ void TesseraAudioProcessor::takeMidiInput (const juce::MidiBuffer& midi, Tessera
 
         midiInputEvents.insert (std::upper_bound (midiInputEvents.begin(), midiInputEvents.end(), event, isEarlier), event);
     }
+}
+
+void TesseraAudioProcessor::collectMidiOutput (const Tessera::MidiEvent& event)
+{
+    if (! collectingMidiOutput)
+        return;
+
+    if (midiOutputEvents.size() == midiOutputEvents.capacity())
+    {
+        countDroppedMidiMessages (1);
+        return;
+    }
+
+    // In time order, after every event of the same time, as the engine itself sorts its output.
+    const auto isEarlier = [] (Tessera::MillisecondTime time, const Tessera::MidiEvent& other) { return time < other.time; };
+    midiOutputEvents.insert (std::upper_bound (midiOutputEvents.begin(), midiOutputEvents.end(), event.time, isEarlier), event);
+}
+
+void TesseraAudioProcessor::OutgoingMidiCollector::handleMidiEvent (const Tessera::MidiEvent& event)
+{
+    owner.collectMidiOutput (event);
 }
 
 void TesseraAudioProcessor::giveMidiOutput (juce::MidiBuffer& midi, Tessera::MillisecondTime now, double samplesPerMs)
@@ -210,6 +262,13 @@ void TesseraAudioProcessor::giveMidiOutput (juce::MidiBuffer& midi, Tessera::Mil
     }
 }
 
+void TesseraAudioProcessor::reportDroppedMidiMessages()
+{
+    if (const auto numDropped = numDroppedMidiMessages.exchange (0); numDropped > 0)
+        juce::Logger::writeToLog ("Dropped " + juce::String (numDropped) + " MIDI message" + (numDropped == 1 ? "" : "s")
+                                  + ": a block brought or made more than there is room for");
+}
+
 void TesseraAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = (size_t) buffer.getNumChannels();
@@ -217,7 +276,7 @@ void TesseraAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer)
     coreObject.process (buffer.getArrayOfReadPointers(), numChannels,
                         buffer.getArrayOfWritePointers(), numChannels,
                         (size_t) buffer.getNumSamples(),
-                        &midiInputEvents, &midiOutputEvents);
+                        &midiInputEvents, nullptr);
 }
 
 void TesseraAudioProcessor::runEngine (juce::AudioBuffer<double>& buffer)
@@ -227,7 +286,7 @@ void TesseraAudioProcessor::runEngine (juce::AudioBuffer<double>& buffer)
     const auto ran = coreObject.getEngine().processBlock (buffer.getArrayOfReadPointers(), numChannels,
                                                           buffer.getArrayOfWritePointers(), numChannels,
                                                           (size_t) buffer.getNumSamples(),
-                                                          &midiInputEvents, &midiOutputEvents);
+                                                          &midiInputEvents, nullptr);
 
     // A block the engine skipped while its patcher was swapped must not pass the input on.
     if (! ran)
@@ -237,22 +296,39 @@ void TesseraAudioProcessor::runEngine (juce::AudioBuffer<double>& buffer)
 //==============================================================================
 void TesseraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const auto maximumBlock = (size_t) juce::jmax (1, maximumExpectedSamplesPerBlock);
     const auto channels = (size_t) juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
-    coreObject.prepareToProcess (sampleRate, (size_t) juce::jmax (1, maximumExpectedSamplesPerBlock), channels, channels);
+    coreObject.prepareToProcess (sampleRate, maximumBlock, channels, channels);
+
+    midiInputEvents.reserve (midiEventsReserved + maximumBlock);
+    midiOutputEvents.reserve (midiEventsReserved + maximumBlock);
+    parameterChangeTime.set (getEngineTimeAhead (0));
 }
 
 void TesseraAudioProcessor::releaseResources()
 {
 }
 
+template <typename SampleType>
+void TesseraAudioProcessor::processWholeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
+{
+    const auto start = coreObject.getEngine().getCurrentTime();
+    sendHostTransport (readHostPosition (buffer.getNumSamples()), start);
+    parameterChangeTime.set (start);
+
+    processWithEngine (midi, [this, &buffer] { runEngine (buffer); });
+
+    parameterChangeTime.set (getEngineTimeAhead (0));
+}
+
 void TesseraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    processWithEngine (midi, [this, &buffer] { runEngine (buffer); });
+    processWholeBlock (buffer, midi);
 }
 
 void TesseraAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    processWithEngine (midi, [this, &buffer] { runEngine (buffer); });
+    processWholeBlock (buffer, midi);
 }
 
 juce::AudioProcessorEditor* TesseraAudioProcessor::createEditor()

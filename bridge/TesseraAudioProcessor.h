@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostPositionTracker.h"
+#include "ParameterChangeTime.h"
 #include "PatcherDescription.h"
 
 #include "TesseraCoreObject.h"
@@ -60,16 +62,25 @@ public:
     void removeMessageListener (MessageListener* listener);
 
     /** Hands what the engine sent out since the last call to this processor's handlers: parameter
-        changes update the host parameters' values, outport messages reach the listeners. A timer
-        calls this on the message thread; the audio thread only raises a flag for it.
+        changes update the host parameters' values, outport messages reach the listeners; MIDI the
+        audio thread had to drop is logged. A timer calls this on the message thread; the audio
+        thread only raises a flag for it.
     */
     void drainEngineEvents();
 
     /** Runs one engine block through runEngineBlock: on entry midi holds the block's MIDI input,
-        on return the MIDI the patch produced. Transport that changed since the last block is
-        handed to the engine first. Audio thread only.
+        on return the MIDI the patch produced. MIDI beyond the room prepared for it is dropped and
+        counted. Audio thread only.
     */
     void processWithEngine (juce::MidiBuffer& midi, const std::function<void()>& runEngineBlock);
+
+    /** The time host parameters stamp their changes with. */
+    ParameterChangeTime& getParameterChangeTime() noexcept  { return parameterChangeTime; }
+
+    /** Room in the MIDI lists of one engine block: this many messages, and one more for every
+        sample of the longest block prepared.
+    */
+    static constexpr size_t midiEventsReserved = 256;
 
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -94,6 +105,30 @@ protected:
     void runEngine (juce::AudioBuffer<float>& buffer);
     void runEngine (juce::AudioBuffer<double>& buffer);
 
+    /** The host's position for a host block of numSamples samples, asked of the play head once;
+        a block the host gives none for carries the last one on. Audio thread, once a block.
+    */
+    juce::Optional<juce::AudioPlayHead::PositionInfo> readHostPosition (int numSamples);
+
+    /** Hands the engine whatever changed in the host's transport, stamped with the engine time of
+        the host block's first sample, so that a locate or a tempo change inside one of the
+        engine's blocks lands where the host made it. Audio thread.
+    */
+    void sendHostTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, Tessera::MillisecondTime time);
+
+    /** The engine time of the input sample that lies numSamples after the start of the engine's
+        next block.
+    */
+    Tessera::MillisecondTime getEngineTimeAhead (int numSamples) noexcept;
+
+    /** The sample rate the engine's times are worked out at. */
+    double getEngineSampleRate() noexcept  { return 1000.0 / getEngineMsPerSample(); }
+
+    /** Adds MIDI messages that the audio thread had no room for to the count the message thread
+        reports. Audio thread.
+    */
+    void countDroppedMidiMessages (int numDropped) noexcept;
+
 private:
     /** Polls, on the message thread, for what the engine sent out. */
     class EngineEventPoller  : private juce::Timer
@@ -113,9 +148,28 @@ private:
                                         const nlohmann::json& description);
     static BusesProperties toBusesProperties (const PatcherDescription::Buses& buses);
 
-    void sendTransportChanges (const juce::AudioPlayHead::PositionInfo& position, Tessera::MillisecondTime now);
+    /** Takes the MIDI the engine sends out while a block runs: the synchronous interface's handler
+        is called at once, on the audio thread, for every event the engine delivers.
+    */
+    class OutgoingMidiCollector  : public Tessera::EventHandler
+    {
+    public:
+        explicit OutgoingMidiCollector (TesseraAudioProcessor& ownerToUse) : owner (ownerToUse) {}
+
+        void handleMidiEvent (const Tessera::MidiEvent& event) override;
+
+    private:
+        TesseraAudioProcessor& owner;
+    };
+
+    template <typename SampleType>
+    void processWholeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
+
+    double getEngineMsPerSample() noexcept;
     void takeMidiInput (const juce::MidiBuffer& midi, Tessera::MillisecondTime now, double msPerSample);
+    void collectMidiOutput (const Tessera::MidiEvent& event);
     void giveMidiOutput (juce::MidiBuffer& midi, Tessera::MillisecondTime now, double samplesPerMs);
+    void reportDroppedMidiMessages();
 
     // What the engine sends out reaches these on the message thread, through drainEngineEvents.
     void eventsAvailable() override;
@@ -130,15 +184,17 @@ private:
     void handlePatcherInitEvent (const Tessera::PatcherInitEvent& event) override;
     void handleBBUEvent (const Tessera::BBUEvent& event) override;
 
-    static constexpr size_t midiEventsReserved = 256;
-
+    // Both lists keep the capacity prepared for them: the engine's own outgoing list would grow
+    // on the audio thread, so the MIDI it sends out is collected here instead.
     std::vector<Tessera::MidiEvent> midiInputEvents;
     std::vector<Tessera::MidiEvent> midiOutputEvents;
-    // The synchronous interface's handler is called at once on the audio thread while a block
-    // runs. Everything the patch reports already comes back through the core object's interface,
-    // so it is the base handler, which ignores what it is given.
-    Tessera::EventHandler syncEventHandler;
+    bool collectingMidiOutput = false;
+    OutgoingMidiCollector syncEventHandler { *this };
     std::unique_ptr<Tessera::ParameterEventInterface> syncInterface;
+
+    ParameterChangeTime parameterChangeTime;
+    HostPositionTracker hostPosition;
+    std::atomic<int> numDroppedMidiMessages { 0 };
 
     // The host transport as last handed to the engine.
     double lastTempo = -1.0;

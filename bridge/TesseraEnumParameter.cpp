@@ -3,8 +3,9 @@
 TesseraEnumParameter::TesseraEnumParameter (Tessera::ParameterIndex index,
                                             const Tessera::ParameterInfo& info,
                                             Tessera::CoreObject& core,
+                                            const ParameterChangeTime& changeTime,
                                             int versionHint)
-    : TesseraFloatParameter (index, info, core, versionHint)
+    : TesseraFloatParameter (index, info, core, changeTime, versionHint)
 {
     if (info.enumValues == nullptr)
         return;

@@ -15,6 +15,7 @@ public:
     TesseraEnumParameter (Tessera::ParameterIndex index,
                           const Tessera::ParameterInfo& info,
                           Tessera::CoreObject& core,
+                          const ParameterChangeTime& changeTime,
                           int versionHint);
 
     /** The name of the choice the value rounds to, or nothing when there is no such choice. */

@@ -3,6 +3,7 @@
 TesseraFloatParameter::TesseraFloatParameter (Tessera::ParameterIndex index,
                                               const Tessera::ParameterInfo& info,
                                               Tessera::CoreObject& core,
+                                              const ParameterChangeTime& changeTime,
                                               int versionHint)
     : juce::AudioParameterFloat (juce::ParameterID { core.getParameterId (index), versionHint },
                                  core.getParameterName (index),
@@ -10,6 +11,7 @@ TesseraFloatParameter::TesseraFloatParameter (Tessera::ParameterIndex index,
                                  (float) info.initialValue),
       parameterIndex (index),
       coreObject (core),
+      changeTimeSource (changeTime),
       unitLabel (juce::String::fromUTF8 (info.unit != nullptr ? info.unit : "")),
       displayName (info.displayName != nullptr && *info.displayName != 0 ? juce::String::fromUTF8 (info.displayName)
                                                                          : juce::String (core.getParameterId (index)))
@@ -39,8 +41,8 @@ void TesseraFloatParameter::setValue (float newValue)
     if (newValue == getValue())
         return;
 
-    // Time 0 lies in the past for the engine, which applies the change at the start of its next block.
-    coreObject.setNormalizedParameterValue (parameterIndex, newValue, 0.0);
+    // A time the engine has passed already is applied at the start of its next block.
+    coreObject.setNormalizedParameterValue (parameterIndex, newValue, changeTimeSource.get());
 }
 
 juce::String TesseraFloatParameter::getName (int maximumStringLength) const

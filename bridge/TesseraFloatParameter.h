@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterChangeTime.h"
 #include "TesseraCoreObject.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,16 +12,21 @@
 class TesseraFloatParameter  : public juce::AudioParameterFloat
 {
 public:
-    /** Built from the patch's own description of the parameter. */
+    /** Built from the patch's own description of the parameter; a change is stamped with the
+        time changeTime holds when it is made.
+    */
     TesseraFloatParameter (Tessera::ParameterIndex index,
                            const Tessera::ParameterInfo& info,
                            Tessera::CoreObject& core,
+                           const ParameterChangeTime& changeTime,
                            int versionHint);
 
     /** The engine interface's value of the parameter, normalised by the patch. */
     float getValue() const override;
 
-    /** Hands the value to the engine for its next block, unless the parameter already has it. */
+    /** Hands the value to the engine, at the time the change time gives, unless the parameter
+        already has it.
+    */
     void setValue (float newValue) override;
 
     juce::String getName (int maximumStringLength) const override;
@@ -38,6 +44,7 @@ private:
 
     const Tessera::ParameterIndex parameterIndex;
     Tessera::CoreObject& coreObject;
+    const ParameterChangeTime& changeTimeSource;
     const juce::String unitLabel;
     const juce::String displayName;
 

@@ -61,8 +61,16 @@ public:
     /** The fader logic's entry for each new fader position. */
     void processFaderValue (double v);
 
-    /** Plays the ramp that follows every fader position, for its scope. */
-    void playFaderRamp (double* signal, size_t frames, uint64_t counter)  { faderRamp.play (signal, frames, counter); }
+    /** Plays the ramp that follows every fader position, for its scope, into the given signal;
+        a ramp that holds still is handed over as its value instead. */
+    SignalView playFaderRamp (double* signal, size_t frames, uint64_t counter)
+    {
+        if (faderRamp.isSteady())
+            return SignalView::holding (faderRamp.getHeldValue());
+
+        faderRamp.play (signal, frames, counter);
+        return SignalView::of (signal);
+    }
 
     //==============================================================================
     // The road's boxes

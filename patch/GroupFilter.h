@@ -31,6 +31,13 @@ public:
                   SampleValue* const* outputs, size_t numOutputs,
                   size_t frames) override;
 
+    /** At rest while every section's memory is an exact zero and both cut-offs hold still: fed
+        silence, it then only counts its stages and monitors on. A memory that is not a number
+        is never at rest. */
+    bool isAtRest() const noexcept;
+
+    bool restThrough (size_t frames, MillisecondTime now) override;
+
     void processClockEvent (MillisecondTime time, ClockId clockIndex, bool hasValue, ParameterValue value) override;
     void processNumberMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, ParameterValue number) override;
     void processListMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, const list& payload) override;
@@ -57,6 +64,30 @@ public:
         /** Counts one sample down and, when due, evaluates the inputs of this sample. */
         void advance (double frequency, double q, double highestFrequency) noexcept;
 
+        /** The frequency an evaluation works with: at most the highest, at least 1 Hz. */
+        static double usableFrequency (double frequency, double highestFrequency) noexcept;
+
+        /** Whether an evaluation of these inputs would keep the coefficients as they are. */
+        bool takesUnchanged (double frequency, double q, double highestFrequency) const noexcept;
+
+        /** How many of the following samples only count down, without an evaluation. */
+        size_t samplesBeforeEvaluation() const noexcept;
+
+        /** The same as that many calls of advance that do not evaluate: at most
+            samplesBeforeEvaluation(). */
+        void countDown (size_t samples) noexcept  { countdown -= static_cast<double> (samples); }
+
+        /** The same as quiet calls of advance that do not evaluate, then the given number of
+            calls; kept out of line, as it is needed only when the inputs changed. */
+        [[gnu::noinline]] void evaluateAfter (size_t quiet, double frequency, double q, double highestFrequency,
+                                              size_t calls) noexcept;
+
+        /** The same as that many calls of advance with these inputs. */
+        void advanceBy (size_t samples, double frequency, double q, double highestFrequency) noexcept;
+
+        /** Whether the coefficients turn silence into exact zeros: all finite, b0 at least +0. */
+        bool keepsSilence() const noexcept;
+
         int type = 0;
         double updateInterval = 0.0;
         double countdown = 0.0;
@@ -76,10 +107,11 @@ public:
     /** The memory of one biquad on one channel. */
     struct BiquadSection
     {
-        double run (const CoefficientStage& stage, double x) noexcept;
-
         /** Ends a decayed tail at exact silence before it can reach the subnormal range. */
         void settle() noexcept;
+
+        /** Whether all four values are zeros (either sign); false for one that is not a number. */
+        bool isSilent() const noexcept  { return x1 == 0.0 && x2 == 0.0 && y1 == 0.0 && y2 == 0.0; }
 
         double x1 = 0.0;
         double x2 = 0.0;
@@ -119,6 +151,19 @@ private:
 
     CutoffMonitor* findMonitor (MessageTag objectId) noexcept;
 
+    /** Takes down whether the sections' memories and the stages keep silence; they change only
+        when a block runs or the stages are set up. */
+    void updateSilentMemory() noexcept;
+
+    /** Both stages and all four sections over the block, in runs between the stages'
+        evaluations, in which the coefficients stay the same. */
+    void filterBlock (const double* in1, const double* in2, double* out1, double* out2,
+                      const double* lowPassCutoff, const double* highPassCutoff, size_t frames) noexcept;
+
+    /** A block fed silence while at rest: the monitors and stages count on as they would, and
+        the sections end where running them and settling would leave them, at +0. */
+    void countThroughSilence (size_t frames);
+
     // High-pass side: the value as it comes, clipped, scaled onto the cut-off
     double highPassClipLow = 0.0;
     double highPassClipHigh = 100.0;
@@ -147,6 +192,7 @@ private:
     uint64_t sampleCounter = 0;
 
     bool setUpDone = false;
+    bool silentMemory = false;
 
     // The one-value lists the control inlet and the monitors hand on.
     list rampInput;

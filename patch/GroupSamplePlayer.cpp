@@ -5,12 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace Tessera
 {
 
 namespace
 {
+    /** Each hit reaches both gain ramps three times (velocity, pan and gain), and each time a
+        ramp may queue a hold and a new segment, three values each, all played out only when the
+        block's events are done: room for sixteen hits on the group in one block, so that even a
+        busy first block allocates nothing. */
+    constexpr uint64_t gainRampRoom = 3 + 16 * 3 * 6;
+
     /** Kit values come from outside: one that is not a number reads as its neutral value, and
         every one is kept to the range the sound can carry. */
     double kitValue (double value, double neutral, double lowest, double highest) noexcept
@@ -45,6 +56,111 @@ namespace
         target.clear();
         target.push (value);
     }
+
+    /** The Lagrange weights of the 4-point read for the fraction x beyond its second frame. The
+        constant is -0.1666667 as the read has always used it, not exactly -1/6. */
+    struct CubicWeights
+    {
+        explicit CubicWeights (double x) noexcept
+            : w0 (-0.1666667 * ((2.0 - x) * (1.0 - x)) * x),
+              w1 (0.5 * (1.0 + x) * ((2.0 - x) * (1.0 - x))),
+              w2 (0.5 * (x * (1.0 + x)) * (2.0 - x)),
+              w3 ((1.0 - x) * (x * (1.0 + x) * -0.1666667))
+        {
+        }
+
+        double apply (double s0, double s1, double s2, double s3) const noexcept
+        {
+            return s3 * w3 + (s2 * w2 + (s0 * w0 + s1 * w1));
+        }
+
+        /** Both lanes at once, each exactly as apply() works it. */
+        DoublePair apply (DoublePair s0, DoublePair s1, DoublePair s2, DoublePair s3) const noexcept
+        {
+            return s3 * bothLanes (w3) + (s2 * bothLanes (w2) + (s0 * bothLanes (w0) + s1 * bothLanes (w1)));
+        }
+
+        double w0, w1, w2, w3;
+    };
+
+    /** Both channels of four stereo frames that follow one another in the buffer, read as two
+        runs of four floats. */
+    DoublePair readStereoRun (const float* firstFrame, const CubicWeights& weights) noexcept
+    {
+       #if defined (__SSE2__)
+        // One conversion turns a frame's two floats into two doubles.
+        const auto frames01 = _mm_loadu_ps (firstFrame);
+        const auto frames23 = _mm_loadu_ps (firstFrame + 4);
+
+        return weights.apply (DoublePair (_mm_cvtps_pd (frames01)),
+                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames01, frames01))),
+                              DoublePair (_mm_cvtps_pd (frames23)),
+                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames23, frames23))));
+       #else
+        using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
+        FloatQuad frames01, frames23;
+        std::memcpy (&frames01, firstFrame, sizeof (frames01));
+        std::memcpy (&frames23, firstFrame + 4, sizeof (frames23));
+
+        return weights.apply (__builtin_convertvector (__builtin_shufflevector (frames01, frames01, 0, 1), DoublePair),
+                              __builtin_convertvector (__builtin_shufflevector (frames01, frames01, 2, 3), DoublePair),
+                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 0, 1), DoublePair),
+                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 2, 3), DoublePair));
+       #endif
+    }
+
+    /** The 4-point read at a fractional frame position of interleaved samples, every
+        neighbour's index wrapped to the buffer: the Lagrange weights for the nodes -1, 0, 1
+        and 2 on the frames from trunc (position) on. */
+    class CubicRead
+    {
+    public:
+        CubicRead (const float* samplesToRead, uint64_t channelStride, double position, uint64_t frames) noexcept
+            : CubicRead (samplesToRead, channelStride, static_cast<uint64_t> (std::trunc (position)),
+                         position - std::trunc (position), frames)
+        {
+        }
+
+        /** For a position inside the buffer, given as its whole frame and the fraction beyond. */
+        CubicRead (const float* samplesToRead, uint64_t channelStride, uint64_t first, double x, uint64_t frames) noexcept
+            : samples (samplesToRead), stride (channelStride), weights (x)
+        {
+            // Only the last frames of a buffer, or one shorter than four frames, need the wrap.
+            for (uint64_t k = 0; k < 4; ++k)
+                frameStart[k] = (first + 3 < frames ? first + k : (first + k) % frames) * stride;
+        }
+
+        double channel (uint64_t c) const noexcept
+        {
+            const auto s0 = static_cast<double> (samples[frameStart[0] + c]);
+            const auto s1 = static_cast<double> (samples[frameStart[1] + c]);
+            const auto s2 = static_cast<double> (samples[frameStart[2] + c]);
+            const auto s3 = static_cast<double> (samples[frameStart[3] + c]);
+
+            return weights.apply (s0, s1, s2, s3);
+        }
+
+        /** The first two channels at once, each lane exactly as channel() reads it. */
+        DoublePair firstTwoChannels() const noexcept
+        {
+            DoublePair s[4];
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                FloatPair frame;
+                std::memcpy (&frame, samples + frameStart[k], sizeof (frame));
+                s[k] = __builtin_convertvector (frame, DoublePair);
+            }
+
+            return weights.apply (s[0], s[1], s[2], s[3]);
+        }
+
+    private:
+        const float* samples;
+        uint64_t stride;
+        CubicWeights weights;
+        uint64_t frameStart[4];
+    };
 }
 
 //==============================================================================
@@ -95,7 +211,7 @@ void KestrivelPatch::GroupSamplePlayer::initialize()
     for (auto* ramp : { &firstOutputRamp, &secondOutputRamp })
     {
         ramp->reset (1.0, 0.0, 0.0);
-        ramp->reserve (9);
+        ramp->reserve (gainRampRoom);
     }
 
     scaledInput.reserve (1);
@@ -118,10 +234,25 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
                                                  SampleValue* const* outputs, size_t numOutputs,
                                                  size_t frames)
 {
+    const auto hasOut1 = numOutputs >= 1 && outputs[0] != nullptr;
+    const auto hasOut2 = numOutputs >= 2 && outputs[1] != nullptr;
+    auto* out1 = hasOut1 ? outputs[0] : getScratchSignal (0);
+    auto* out2 = hasOut2 ? outputs[1] : getScratchSignal (1);
+
+    // At rest only the outputs the caller asked for are written, with the zeros of silence.
+    if (restThrough (frames, getEngine()->getCurrentTime()))
+    {
+        if (hasOut1)
+            std::fill (out1, out1 + frames, 0.0);
+
+        if (hasOut2)
+            std::fill (out2, out2 + frames, 0.0);
+
+        return;
+    }
+
     startBlock (frames);
 
-    auto* out1 = numOutputs >= 1 && outputs[0] != nullptr ? outputs[0] : getScratchSignal (0);
-    auto* out2 = numOutputs >= 2 && outputs[1] != nullptr ? outputs[1] : getScratchSignal (1);
     auto* channel1 = workSignals[channelSignal1];
     auto* channel2 = workSignals[channelSignal2];
     auto* position = workSignals[positionSignal];
@@ -132,56 +263,88 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
 
     runVoice (frames);
 
-    declick (declickers[0], channel1, position, declicked1, frames);
-    declick (declickers[1], channel2, position, channel1, frames);
+    // The second channel is declicked in place.
+    declickBoth (declickers, channel1, channel2, position, declicked1, channel2, frames);
 
-    // The position signal has been read: it carries each ramp's gain from here on.
+    // The position signal has been read: it carries a moving ramp's gain from here on.
     const auto blockEndTime = getEventTime() + 1000.0 * static_cast<double> (frames) / getSampleRate();
 
-    if (firstOutputRamp.play (position, frames, sampleCounter))
-        getEngine()->scheduleClockEventWithValue (this, firstOutputRampClock, blockEndTime, 0.0);
+    const auto applyGain = [&] (SegmentRamp& ramp, ClockId clock, const double* declicked, double* out)
+    {
+        if (ramp.isSteady())
+        {
+            const auto gain = ramp.getHeldValue();
 
-    for (size_t i = 0; i < frames; ++i)
-        out1[i] = declicked1[i] * position[i];
+            for (size_t i = 0; i < frames; ++i)
+                out[i] = declicked[i] * gain;
 
-    if (secondOutputRamp.play (position, frames, sampleCounter))
-        getEngine()->scheduleClockEventWithValue (this, secondOutputRampClock, blockEndTime, 0.0);
+            return;
+        }
 
-    for (size_t i = 0; i < frames; ++i)
-        out2[i] = channel1[i] * position[i];
+        if (ramp.play (position, frames, sampleCounter))
+            getEngine()->scheduleClockEventWithValue (this, clock, blockEndTime, 0.0);
+
+        for (size_t i = 0; i < frames; ++i)
+            out[i] = declicked[i] * position[i];
+    };
+
+    applyGain (firstOutputRamp, firstOutputRampClock, declicked1, out1);
+    applyGain (secondOutputRamp, secondOutputRampClock, channel2, out2);
 
     sampleCounter += frames;
 }
 
+bool KestrivelPatch::GroupSamplePlayer::restThrough (size_t frames, MillisecondTime now)
+{
+    if (! isAtRest())
+        return false;
+
+    startBlockAt (frames, now);
+
+    // Every sample would be an exact zero at a still position: the declickers take the state
+    // that leaves them in.
+    if (frames > 0)
+    {
+        for (auto& declicker : declickers)
+        {
+            declicker.lastOutput = 0.0;
+            declicker.previousStep = 0.0;
+            declicker.previousPosition = 0.0;
+        }
+    }
+
+    sampleCounter += frames;
+    return true;
+}
+
+bool KestrivelPatch::GroupSamplePlayer::isAtRest() const noexcept
+{
+    return isVoiceSilent()
+        && declickers[0].isSettled() && declickers[1].isSettled()
+        && firstOutputRamp.holdsSilenceKeepingGain() && secondOutputRamp.holdsSilenceKeepingGain();
+}
+
+bool KestrivelPatch::GroupSamplePlayer::isVoiceSilent() const noexcept
+{
+    const auto* view = sampleView.get();
+    const auto bufferFrames = view != nullptr ? view->cachedSize : 0;
+
+    // A buffer too short to play is silence whatever waits; otherwise the voice must be stopped
+    // with no start pending.
+    return bufferFrames < 2 || (! playing && startCountdown < 1);
+}
+
 void KestrivelPatch::GroupSamplePlayer::runVoice (size_t frames)
 {
-    auto* channelSignal1 = workSignals[Signal::channelSignal1];
-    auto* channelSignal2 = workSignals[Signal::channelSignal2];
-    auto* positionSignal = workSignals[Signal::positionSignal];
-
-    const auto silenceFrom = [=] (size_t first)
-    {
-        for (auto i = first; i < frames; ++i)
-        {
-            channelSignal1[i] = 0.0;
-            channelSignal2[i] = 0.0;
-            positionSignal[i] = 0.0;
-        }
-    };
-
     const auto* view = sampleView.get();
     const auto bufferFrames = view != nullptr ? view->cachedSize : 0;
 
     // Too short to play: a start asked for now waits until the slot has been filled.
     if (bufferFrames < 2)
     {
-        silenceFrom (0);
+        silenceFrom (0, frames);
         return;
     }
-
-    const auto length = static_cast<double> (bufferFrames);
-    const auto channelsToRead = std::min<uint64_t> (view->cachedChannels, 2);
-    const auto* samples = view->cachedData;
 
     // A buffer rate or pitch that gives no usable step is silence rather than a read that
     // could land anywhere.
@@ -190,10 +353,11 @@ void KestrivelPatch::GroupSamplePlayer::runVoice (size_t frames)
     if (! std::isfinite (step))
         step = 0.0;
 
-    double* const channels[] = { channelSignal1, channelSignal2 };
+    size_t i = 0;
 
-    for (size_t i = 0; i < frames; ++i)
+    while (i < frames)
     {
+        // The pending start counts down at every sample and fires at its own.
         if (startCountdown == 1)
         {
             startCountdown = 0;
@@ -211,72 +375,153 @@ void KestrivelPatch::GroupSamplePlayer::runVoice (size_t frames)
             --startCountdown;
         }
 
-        if (step == 0.0)
-        {
-            channelSignal1[i] = 0.0;
-            channelSignal2[i] = 0.0;
-            positionSignal[i] = playing ? readPosition / length : 0.0;
-            continue;
-        }
+        // Until the sample at which a start fires, the voice goes on as it is.
+        auto end = frames;
 
-        if (! playing)
-        {
-            channelSignal1[i] = 0.0;
-            channelSignal2[i] = 0.0;
-            positionSignal[i] = 0.0;
-            continue;
-        }
+        if (startCountdown >= 1 && static_cast<uint64_t> (startCountdown) < frames - i)
+            end = i + static_cast<size_t> (startCountdown);
 
-        if (! (readPosition >= 0.0 && readPosition < length))
+        const auto stoppedAt = playRun (i, end, step);
+
+        // Every sample of the run after its first counted the start down by one; a voice that
+        // ran off its buffer ends the block there, and with it the counting.
+        if (startCountdown > 1)
+            startCountdown -= static_cast<int64_t> ((stoppedAt < end ? stoppedAt : end - 1) - i);
+
+        if (stoppedAt < end)
         {
             playing = false;
-            silenceFrom (i);
+            silenceFrom (stoppedAt, frames);
             return;
         }
 
-        for (uint64_t c = 0; c < 2; ++c)
+        i = end;
+    }
+}
+
+void KestrivelPatch::GroupSamplePlayer::silenceFrom (size_t first, size_t frames) noexcept
+{
+    auto* channel1 = workSignals[channelSignal1];
+    auto* channel2 = workSignals[channelSignal2];
+    auto* position = workSignals[positionSignal];
+
+    for (auto i = first; i < frames; ++i)
+    {
+        channel1[i] = 0.0;
+        channel2[i] = 0.0;
+        position[i] = 0.0;
+    }
+}
+
+size_t KestrivelPatch::GroupSamplePlayer::playRun (size_t first, size_t end, double step) noexcept
+{
+    auto* channel1 = workSignals[channelSignal1];
+    auto* channel2 = workSignals[channelSignal2];
+    auto* position = workSignals[positionSignal];
+
+    if (step == 0.0 || ! playing)
+    {
+        const auto held = step == 0.0 && playing ? readPosition / static_cast<double> (sampleView->cachedSize) : 0.0;
+
+        for (auto i = first; i < end; ++i)
         {
-            if (c >= channelsToRead)
-                channels[c][i] = 0.0;
-            else if (samples == nullptr)
-                channels[c][i] = 0.0;
-            else if (step == 1.0)
-                channels[c][i] = samples[static_cast<uint64_t> (readPosition) * view->cachedChannels + c];
-            else
-                channels[c][i] = readInterpolated (*view, c, readPosition, bufferFrames);
+            channel1[i] = 0.0;
+            channel2[i] = 0.0;
+            position[i] = held;
         }
 
-        positionSignal[i] = readPosition / length;
-        readPosition += step;
+        return end;
     }
+
+    const auto* view = sampleView.get();
+
+    if (view->cachedData == nullptr)
+        return readRun<true, 0> (first, end, step);
+
+    const auto oneChannel = view->cachedChannels < 2;
+
+    if (step == 1.0)
+        return oneChannel ? readRun<true, 1> (first, end, step) : readRun<true, 2> (first, end, step);
+
+    return oneChannel ? readRun<false, 1> (first, end, step) : readRun<false, 2> (first, end, step);
+}
+
+template <bool directRead, uint64_t channelsRead>
+size_t KestrivelPatch::GroupSamplePlayer::readRun (size_t first, size_t end, double step) noexcept
+{
+    auto* channel1 = workSignals[channelSignal1];
+    auto* channel2 = workSignals[channelSignal2];
+    auto* positionSignal = workSignals[Signal::positionSignal];
+
+    const auto* view = sampleView.get();
+    const auto bufferFrames = view->cachedSize;
+    const auto length = static_cast<double> (bufferFrames);
+    const auto stride = view->cachedChannels;
+    const auto* samples = view->cachedData;
+    auto position = readPosition;
+
+    for (auto i = first; i < end; ++i)
+    {
+        if (! (position >= 0.0 && position < length))
+        {
+            readPosition = position;
+            return i;
+        }
+
+        if constexpr (channelsRead == 0)
+        {
+            channel1[i] = 0.0;
+            channel2[i] = 0.0;
+        }
+        else if constexpr (directRead)
+        {
+            const auto* frame = samples + static_cast<uint64_t> (position) * stride;
+            channel1[i] = frame[0];
+            channel2[i] = channelsRead > 1 ? static_cast<double> (frame[1]) : 0.0;
+        }
+        else
+        {
+            // Inside the buffer the position's whole part is its conversion to an integer.
+            const auto whole = static_cast<uint64_t> (static_cast<int64_t> (position));
+            const auto x = position - static_cast<double> (whole);
+
+            if constexpr (channelsRead > 1)
+            {
+                const auto both = stride == 2 && whole + 3 < bufferFrames
+                                    ? readStereoRun (samples + whole * 2, CubicWeights (x))
+                                    : CubicRead (samples, stride, whole, x, bufferFrames).firstTwoChannels();
+                channel1[i] = both[0];
+                channel2[i] = both[1];
+            }
+            else
+            {
+                channel1[i] = CubicRead (samples, stride, whole, x, bufferFrames).channel (0);
+                channel2[i] = 0.0;
+            }
+        }
+
+        positionSignal[i] = position / length;
+        position += step;
+    }
+
+    readPosition = position;
+    return end;
 }
 
 double KestrivelPatch::GroupSamplePlayer::readInterpolated (const Float32MultiBuffer& view, uint64_t channel,
                                                            double position, uint64_t frames) noexcept
 {
-    const auto* samples = view.cachedData;
-
-    if (samples == nullptr || frames == 0)
+    if (view.cachedData == nullptr || frames == 0)
         return 0.0;
 
-    const auto whole = std::trunc (position);
-    const auto x = position - whole;
-    const auto first = static_cast<uint64_t> (whole);
+    return CubicRead (view.cachedData, view.cachedChannels, position, frames).channel (channel);
+}
 
-    // Every neighbour wraps to the start, however short the buffer is.
-    const auto sampleAt = [&] (uint64_t k) { return static_cast<double> (samples[((first + k) % frames) * view.cachedChannels + channel]); };
-
-    const auto s0 = sampleAt (0);
-    const auto s1 = sampleAt (1);
-    const auto s2 = sampleAt (2);
-    const auto s3 = sampleAt (3);
-
-    const auto w0 = -0.1666667 * ((2.0 - x) * (1.0 - x)) * x;
-    const auto w1 = 0.5 * (1.0 + x) * ((2.0 - x) * (1.0 - x));
-    const auto w2 = 0.5 * (x * (1.0 + x)) * (2.0 - x);
-    const auto w3 = (1.0 - x) * (x * (1.0 + x) * -0.1666667);
-
-    return s3 * w3 + (s2 * w2 + (s0 * w0 + s1 * w1));
+bool KestrivelPatch::GroupSamplePlayer::Declicker::followsTheSamePositionsAs (const Declicker& other) const noexcept
+{
+    return sameBits (previousPosition, other.previousPosition)
+        && sameBits (previousStep, other.previousStep)
+        && sameBits (fadeCount, other.fadeCount);
 }
 
 void KestrivelPatch::GroupSamplePlayer::declick (Declicker& state, const double* input, const double* position,
@@ -310,6 +555,74 @@ void KestrivelPatch::GroupSamplePlayer::declick (Declicker& state, const double*
         state.lastOutput = y;
         state.previousStep = d;
         state.previousPosition = p;
+    }
+}
+
+void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
+                                                     const double* position, double* output1, double* output2, size_t frames) noexcept
+{
+    // Declickers that have always seen the same positions take every decision together, so
+    // one pass decides for both; each channel keeps its own jump and last output.
+    if (! states[0].followsTheSamePositionsAs (states[1]))
+    {
+        declick (states[0], input1, position, output1, frames);
+        declick (states[1], input2, position, output2, frames);
+        return;
+    }
+
+    auto previousPosition = states[0].previousPosition;
+    auto previousStep = states[0].previousStep;
+    auto fadeCount = states[0].fadeCount;
+    double last[] = { states[0].lastOutput, states[1].lastOutput };
+    double jump[] = { states[0].jump, states[1].jump };
+
+    for (size_t i = 0; i < frames; ++i)
+    {
+        const double x[] = { input1[i], input2[i] };
+        const auto p = position[i];
+        const auto d = p - previousPosition;
+        double y[2];
+
+        if (p + d > 1.0 || p + d < 0.0 || signOf (d) != signOf (previousStep))
+        {
+            fadeCount = 100.0;
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                jump[c] = last[c] - x[c];
+                y[c] = x[c] + (fadeCount / 100.0) * jump[c];
+            }
+
+            fadeCount = 99.0;
+        }
+        else if (fadeCount > 0.0)
+        {
+            for (size_t c = 0; c < 2; ++c)
+                y[c] = x[c] + (fadeCount / 100.0) * jump[c];
+
+            fadeCount -= 1.0;
+        }
+        else
+        {
+            y[0] = x[0];
+            y[1] = x[1];
+        }
+
+        output1[i] = y[0];
+        output2[i] = y[1];
+        last[0] = y[0];
+        last[1] = y[1];
+        previousStep = d;
+        previousPosition = p;
+    }
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        states[c].lastOutput = last[c];
+        states[c].jump = jump[c];
+        states[c].fadeCount = fadeCount;
+        states[c].previousStep = previousStep;
+        states[c].previousPosition = previousPosition;
     }
 }
 

@@ -31,6 +31,12 @@ public:
     void processClockEvent (MillisecondTime time, ClockId clockIndex, bool hasValue, ParameterValue value) override;
     void processDataViewUpdate (DataRefIndex index, MillisecondTime time) override;
 
+    /** At rest while the voice has nothing to play, both declickers have settled and both gain
+        ramps hold still at gains that keep silence: the next block is then exact zeros. */
+    bool isAtRest() const noexcept;
+
+    bool restThrough (size_t frames, MillisecondTime now) override;
+
     //==============================================================================
     // Inlets, run by the parent at its own event time
 
@@ -98,6 +104,19 @@ private:
     void bindCurrentSlot();
     void runVoice (size_t frames);
 
+    /** Whether the voice makes silence and a still position throughout the next block. */
+    bool isVoiceSilent() const noexcept;
+
+    /** Zeros in both channels and the position signal from the given sample to the block's end. */
+    void silenceFrom (size_t first, size_t frames) noexcept;
+
+    /** Plays the voice over samples first to end, in which no pending start fires; answers the
+        sample at which the voice ran off its buffer, or end. */
+    size_t playRun (size_t first, size_t end, double step) noexcept;
+
+    template <bool directRead, uint64_t channelsRead>
+    size_t readRun (size_t first, size_t end, double step) noexcept;
+
     /** Holds the last output over a jump of the position signal and fades the step out. */
     struct Declicker
     {
@@ -106,9 +125,19 @@ private:
         double fadeCount = 0.0;
         double previousPosition = 0.0;
         double previousStep = 0.0;
+
+        /** With a still position at 0 and no fade under way, silence passes unchanged. */
+        bool isSettled() const noexcept  { return previousPosition == 0.0 && previousStep == 0.0 && fadeCount <= 0.0; }
+
+        /** Whether two declickers, driven by one position signal, take the same decisions. */
+        bool followsTheSamePositionsAs (const Declicker& other) const noexcept;
     };
 
     static void declick (Declicker& state, const double* input, const double* position, double* output, size_t frames) noexcept;
+
+    /** Both channels' declickers at once, when they follow the same positions. */
+    static void declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
+                             const double* position, double* output1, double* output2, size_t frames) noexcept;
 
     // Control fields
     double slotIndex = 0.0;

@@ -23,7 +23,7 @@ void KestrivelPatch::processDataViewUpdate (DataRefIndex index, MillisecondTime 
     syncEventTime (time);
 
     if (index == 0)
-        looper.bindViews (dataRefs[0]);
+        looper.repointViews (dataRefs[0]);
 
     forEachSubpatcher ([index, this] (SubpatcherFrame& s) { s.processDataViewUpdate (index, clock.eventTime); });
 }

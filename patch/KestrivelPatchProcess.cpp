@@ -58,8 +58,7 @@ void KestrivelPatch::process (const SampleValue* const*, size_t,
     meters.watch (PatchMeters::smoothedFaderScope, looper.getSmoothedFaderSignal(), frames);
     meters.watch (PatchMeters::recordFlagScope, looper.getRecordFlagSignal(), frames);
 
-    faderRoad.playFaderRamp (blockSignals[faderRampSignal], frames, sampleCounter);
-    meters.watch (PatchMeters::faderRampScope, blockSignals[faderRampSignal], frames);
+    meters.watch (PatchMeters::faderRampScope, faderRoad.playFaderRamp (blockSignals[faderRampSignal], frames, sampleCounter), frames);
 
     looper.recordAndReadLoop (frames);
     meters.watch (PatchMeters::looperReadScope, looper.getLooperReadSignal(), frames);
@@ -94,8 +93,9 @@ void KestrivelPatch::process (const SampleValue* const*, size_t,
     processSubpatcher (groupTaperSlots[6], frames);
     processGroupSound (8, frames);
 
-    master.writeOutput (out1, out2, frames);
-    meters.measureOutput (out1, out2, frames);
+    // Output of exact zeros never raises the output meter's peak.
+    if (! master.writeOutput (out1, out2, frames))
+        meters.measureOutput (out1, out2, frames);
     meters.reportOutput (frames);
 
     processSubpatcher (groupTaperSlots[7], frames);
@@ -115,19 +115,37 @@ void KestrivelPatch::processGroupSound (int group, size_t frames)
 {
     const auto index = static_cast<size_t> (group - 1);
     SampleValue* const channels[] = { master.getGroupChannel (0), master.getGroupChannel (1) };
+    auto* player = subpatchers[groupPlayerSlots[index]];
+    auto* filter = subpatchers[groupFilterSlots[index]];
 
-    if (auto* player = subpatchers[groupPlayerSlots[index]])
+    // A player at rest would only write zeros, and its filter then reads the same zeros from
+    // its own silent input; a filter at rest as well would only write zeros again. Such a group
+    // is handed no signals, and the mix and the group's meter take it as silence.
+    const auto playerRested = player != nullptr && player->restThrough (frames, clock.eventTime);
+
+    if (player != nullptr && ! playerRested)
         player->process (nullptr, 0, channels, 2, frames);
 
+    auto silent = playerRested && filter == nullptr;
+
     // The filter works in place on its player's two channels.
-    if (auto* filter = subpatchers[groupFilterSlots[index]])
+    if (filter != nullptr)
     {
         const SampleValue* const filterInputs[] = { channels[0], channels[1] };
-        filter->process (filterInputs, 2, channels, 2, frames);
+
+        if (! playerRested)
+            filter->process (filterInputs, 2, channels, 2, frames);
+        else if (filter->restThrough (frames, clock.eventTime))
+            silent = true;
+        else
+            filter->process (nullptr, 0, channels, 2, frames);
     }
 
-    master.mixGroup (group, frames);
-    meters.measureGroup (group, channels[0], channels[1], frames);
+    // Silence never raises a meter's peak.
+    master.mixGroup (group, frames, silent);
+
+    if (! silent)
+        meters.measureGroup (group, channels[0], channels[1], frames);
 }
 
 } // namespace Tessera

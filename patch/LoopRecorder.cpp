@@ -17,19 +17,26 @@ namespace
 
     constexpr double cycleBars = 16.0;
 
+    /** trunc (x): for the numbers from 0 up to 2^52, which the loop's positions and phases are,
+        the conversion to an integer and back, which drops the fraction just as exactly. */
+    inline double wholePart (double x) noexcept
+    {
+        return x >= 0.0 && x < 0x1p52 ? static_cast<double> (static_cast<int64_t> (x)) : std::trunc (x);
+    }
+
     /** The patch's modulo: the remainder takes the dividend's sign, and a divisor of 0 gives 0. */
-    double patchModulo (double x, double divisor) noexcept
+    inline double patchModulo (double x, double divisor) noexcept
     {
         if (divisor == 0.0)
             return 0.0;
 
-        if (x == std::trunc (x) && divisor == std::trunc (divisor))
+        if (divisor == wholePart (divisor) && x == wholePart (x))
             return std::fmod (x, divisor);
 
         const auto l = std::abs (divisor);
 
         if (x >= 2.0 * l || x <= -2.0 * l)
-            return (x / l - std::trunc (x / l)) * l;
+            return (x / l - wholePart (x / l)) * l;
 
         if (x >= l)
             return x - l;
@@ -73,6 +80,18 @@ void LoopRecorder::bindViews (DataRef& looper)
     // Only the first view finds the looper untyped and makes it 64-bit audio with no channels.
     for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
         *view = Float64View (new Float64Buffer (&looper));
+}
+
+void LoopRecorder::repointViews (DataRef& looper) noexcept
+{
+    for (auto* view : { &looperWriteView, &looperSetupView, &looperReadView, &looperClearView })
+    {
+        if (*view)
+        {
+            (*view)->dataRef = &looper;
+            (*view)->updateCachedSize();
+        }
+    }
 }
 
 void LoopRecorder::releaseViews() noexcept
@@ -119,32 +138,75 @@ void LoopRecorder::resetCycle() noexcept
 void LoopRecorder::smoothFaderTarget (size_t frames)
 {
     auto* smoothed = signals[smoothedFaderSignal];
-    auto* recordFlag = signals[recordFlagSignal];
 
     const auto slide = std::max (1.0, std::abs (faderSlideTimeMs * patch.getSampleRate() * 0.001));
     auto y = faderSmoothValue;
+    size_t i = 0;
 
-    for (size_t i = 0; i < frames; ++i)
+    smoothedSteadyFrom = frames;
+
+    // A step that leaves the value as it was leaves it there for every later step of the
+    // block: from the sample before it on, the signal holds that value.
+    for (; i < frames; ++i)
     {
-        y += (faderSmoothTarget - y) / slide;
+        const auto next = y + (faderSmoothTarget - y) / slide;
+        const auto settled = sameBits (next, y);
+        y = next;
+
+        if (settled)
+        {
+            smoothedSteadyFrom = i > 0 ? i - 1 : 0;
+            break;
+        }
+
         smoothed[i] = y;
     }
 
+    smoothedSteadyValue = y;
     faderSmoothValue = y;
 
-    // Taken once per block: a change by any of the block's events holds for all its samples,
-    // wherever in the block the event fell.
-    looperRecordFlag = patch.getFaderRoad().getLooperGateLevel();
+    if (smoothedSteadyFrom > 0 && smoothedSteadyFrom < frames)
+        std::fill (smoothed + smoothedSteadyFrom, smoothed + frames, y);
 
-    // Its scope shows half the flag.
-    std::fill (recordFlag, recordFlag + frames, looperRecordFlag * 0.5);
+    // Taken once per block: a change by any of the block's events holds for all its samples,
+    // wherever in the block the event fell. Its scope shows half the flag.
+    looperRecordFlag = patch.getFaderRoad().getLooperGateLevel();
+}
+
+double LoopRecorder::positionInLoop (double phase) noexcept
+{
+    // The same phase in the same loop lies at the same position: while the cycle stands still
+    // the position is not worked out again.
+    if (! sameBits (phase, positionPhase) || ! sameBits (loopLength, positionLoopLength))
+    {
+        positionPhase = phase;
+        positionLoopLength = loopLength;
+        phasePosition = wholePart (patchModulo (phase, loopLength) * cyclePositions);
+    }
+
+    return phasePosition;
+}
+
+SignalView LoopRecorder::getSmoothedFaderSignal() const noexcept
+{
+    return smoothedSteadyFrom == 0 ? SignalView::holding (smoothedSteadyValue) : SignalView::of (signals[smoothedFaderSignal]);
+}
+
+SignalView LoopRecorder::getLooperReadSignal() const noexcept
+{
+    return readOutSteadyFrom == 0 ? SignalView::holding (readOutSteadyValue) : SignalView::of (signals[looperReadSignal]);
 }
 
 void LoopRecorder::recordAndReadLoop (size_t frames)
 {
+    followLoopPositions (frames);
+    writeAndReadLoop (frames);
+}
+
+void LoopRecorder::followLoopPositions (size_t frames)
+{
     const auto& transport = patch.getTransport();
     const auto sampleRate = patch.getSampleRate();
-    const auto* smoothed = signals[smoothedFaderSignal];
     const auto* transportStateSignal = transport.getTransportStateSignal();
 
     // Until the read step, the read-out signal carries each sample's loop position.
@@ -165,13 +227,31 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
     // one position instead of the per-sample counting running away.
     auto following = barBeats > 0.0 && tempo > 0.0 && std::isfinite (barBeats) && std::isfinite (tempo);
 
+    // With the transport stopped for the whole block the bar phase only holds, and the phase
+    // it would count from matters only in whether it is a number.
+    auto anyRunning = false;
+
+    for (size_t i = 0; i < frames; ++i)
+        anyRunning |= transportStateSignal[i] != 0.0;
+
+    const auto stoppedThroughout = ! anyRunning;
+
     if (following)
     {
-        phase = std::fmod (transport.getBeatTimeAtTime (patch.getEventTime()), barBeats);
-        countdown = roundHalfAwayFromZero ((barBeats - phase) * 60.0 * sampleRate / tempo);
-        period = roundHalfAwayFromZero (60.0 * barBeats * sampleRate / tempo);
-        increment = tempo / 60.0 / sampleRate;
-        following = std::isfinite (phase);
+        const auto beat = transport.getBeatTimeAtTime (patch.getEventTime());
+
+        if (stoppedThroughout)
+        {
+            following = std::isfinite (beat);
+        }
+        else
+        {
+            phase = std::fmod (beat, barBeats);
+            countdown = roundHalfAwayFromZero ((barBeats - phase) * 60.0 * sampleRate / tempo);
+            period = roundHalfAwayFromZero (60.0 * barBeats * sampleRate / tempo);
+            increment = tempo / 60.0 / sampleRate;
+            following = std::isfinite (phase);
+        }
     }
 
     if (frames > 0)
@@ -182,15 +262,27 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
         cycleRateMarker = cycleBars;
     }
 
+    positionSteadyFrom = frames;
+
+    // The cycle is followed in locals: the positions written on the way could otherwise be
+    // taken for the cycle's own fields.
+    auto cycle = cyclePhase;
+    auto memory = cycleInputMemory;
+    auto lastBarPhase = barPhaseLast;
+    const auto stepFactor = cycleStepFactor;
+    const auto length = loopLength;
+
     for (size_t i = 0; i < frames; ++i)
     {
+        const auto cycleBefore = cycle;
+        const auto memoryBefore = memory;
         auto barPhase = 0.0;
 
         if (following)
         {
             if (transportStateSignal[i] == 0.0)
             {
-                barPhase = barPhaseLast;
+                barPhase = lastBarPhase;
             }
             else
             {
@@ -205,27 +297,60 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
                 }
             }
 
-            barPhaseLast = barPhase;
+            lastBarPhase = barPhase;
         }
 
         // The cycle moves on by a sixteenth of every step of the bar phase, taking the wrap
         // from 1 back to 0 as a step forward.
-        auto d = barPhase - cycleInputMemory;
+        auto d = barPhase - memory;
 
         if (d < -0.5)
             d += 1.0;
         else if (d > 0.5)
             d -= 1.0;
 
-        cyclePhase += d * cycleStepFactor;
+        cycle += d * stepFactor;
 
-        if (cyclePhase > 1.0 || cyclePhase < 0.0)
-            cyclePhase -= std::floor (cyclePhase);
+        if (cycle > 1.0 || cycle < 0.0)
+            cycle -= std::floor (cycle);
 
-        cycleInputMemory = barPhase;
+        memory = barPhase;
 
-        positions[i] = std::trunc (patchModulo (cyclePhase, loopLength) * cyclePositions);
+        if (stoppedThroughout)
+        {
+            const auto position = positionInLoop (cycle);
+
+            // While the bar phase holds, a sample that leaves the cycle where it was leaves
+            // every later sample of the block there too, at the same position.
+            if (sameBits (cycle, cycleBefore) && sameBits (memory, memoryBefore))
+            {
+                positionSteadyFrom = i;
+                positionSteadyValue = position;
+                break;
+            }
+
+            positions[i] = position;
+        }
+        else
+        {
+            positions[i] = wholePart (patchModulo (cycle, length) * cyclePositions);
+        }
     }
+
+    cyclePhase = cycle;
+    cycleInputMemory = memory;
+    barPhaseLast = lastBarPhase;
+}
+
+void LoopRecorder::writeAndReadLoop (size_t frames)
+{
+    auto* positions = signals[looperReadSignal];
+    const auto* smoothed = signals[smoothedFaderSignal];
+    const auto positionAt = [&] (size_t i) { return i < positionSteadyFrom ? positions[i] : positionSteadyValue; };
+    const auto smoothedAt = [&] (size_t i) { return i < smoothedSteadyFrom ? smoothed[i] : smoothedSteadyValue; };
+
+    // From here on every sample writes the same value to the same position.
+    const auto steadyFrom = std::max (positionSteadyFrom, smoothedSteadyFrom);
 
     // Record or keep: with the flag at 1 the stored value is written back unchanged.
     if (auto* writer = looperWriteView.get(); writer != nullptr && writer->cachedChannels != 0 && writer->cachedData != nullptr)
@@ -234,21 +359,49 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
         const auto k = looperRecordFlag;
         auto* data = writer->cachedData;
 
+        // A write of the same value to the same position as the last one, which left the stored
+        // value as it was, leaves it as it is again.
+        auto lastPosition = -1.0;
+        auto lastValue = 0.0;
+        auto lastChangedNothing = false;
+
         for (size_t i = 0; i < frames; ++i)
         {
-            const auto p = positions[i];
+            const auto p = positionAt (i);
 
             if (! (p >= 0.0 && p < frameCount))
+            {
+                if (i >= steadyFrom)
+                    break;
+
                 continue;
+            }
+
+            const auto smoothedValue = smoothedAt (i);
+
+            if (lastChangedNothing && sameBits (p, lastPosition) && sameBits (smoothedValue, lastValue))
+            {
+                if (i >= steadyFrom)
+                    break;
+
+                continue;
+            }
 
             auto& stored = data[static_cast<uint64_t> (p) * writer->cachedChannels];
-            auto v = smoothed[i];
+            auto v = smoothedValue;
 
             if (k != 0.0)
                 v = v + k * (stored - v);
 
+            lastChangedNothing = sameBits (v, stored);
+            lastPosition = p;
+            lastValue = smoothedValue;
             stored = v;
             writer->dataRef->touched = true;
+
+            // From here on the same write only repeats.
+            if (lastChangedNothing && i >= steadyFrom)
+                break;
         }
     }
 
@@ -258,28 +411,48 @@ void LoopRecorder::recordAndReadLoop (size_t frames)
     const auto readable = reader != nullptr && reader->cachedSize != 0 && reader->cachedChannels != 0 && reader->cachedData != nullptr;
     const auto readFrames = readable ? static_cast<double> (reader->cachedSize) : 0.0;
 
-    for (size_t i = 0; i < frames; ++i)
+    const auto read = [&] (double p)
     {
-        const auto p = positions[i];
-        positions[i] = readable && p >= 0.0 && p < readFrames ? reader->cachedData[static_cast<uint64_t> (p) * reader->cachedChannels]
-                                                              : 0.0;
+        return readable && p >= 0.0 && p < readFrames ? reader->cachedData[static_cast<uint64_t> (p) * reader->cachedChannels] : 0.0;
+    };
+
+    for (size_t i = 0; i < positionSteadyFrom; ++i)
+        positions[i] = read (positions[i]);
+
+    readOutSteadyFrom = positionSteadyFrom;
+
+    if (positionSteadyFrom < frames)
+    {
+        readOutSteadyValue = read (positionSteadyValue);
+
+        if (positionSteadyFrom > 0)
+            std::fill (positions + positionSteadyFrom, positions + frames, readOutSteadyValue);
     }
 }
 
 void LoopRecorder::sampleLoopReadOut (size_t frames)
 {
+    const auto counter = static_cast<double> (looperCaptureCounter);
+
+    // The sample counts only grow through the block, so when its last sample is not due yet,
+    // none is.
+    if (frames == 0 || counter + static_cast<double> (frames - 1) < nextLooperCapture)
+    {
+        looperCaptureCounter += static_cast<int64_t> (frames);
+        return;
+    }
+
     const auto sampleRate = patch.getSampleRate();
-    const auto eventTime = patch.getEventTime();
-    const auto* readOut = signals[looperReadSignal];
+    const auto readOut = getLooperReadSignal();
     const auto step = looperSampleIntervalMs * sampleRate * 0.001;
-    const auto nextBlockTime = eventTime + static_cast<double> (frames) * 1000.0 / sampleRate;
+    const auto nextBlockTime = patch.getEventTime() + static_cast<double> (frames) * 1000.0 / sampleRate;
 
     // A step that is not a positive number would take a sample at every audio sample from now on.
     if (step > 0.0)
     {
         for (size_t i = 0; i < frames; ++i)
         {
-            if (static_cast<double> (looperCaptureCounter) + static_cast<double> (i) >= nextLooperCapture)
+            if (counter + static_cast<double> (i) >= nextLooperCapture)
             {
                 patch.getEngine()->scheduleClockEventWithValue (&patch, looperSampleClock, nextBlockTime, readOut[i]);
                 nextLooperCapture += step;

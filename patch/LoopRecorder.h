@@ -35,15 +35,20 @@ public:
     void clearLoop (double v);
 
     //==============================================================================
-    /** Makes the four views on the looper buffer afresh: the block's writer, the buffer object
-        that sizes it, the block's reader and the "Looper Clear" filler. */
+    /** Makes the four views on the looper buffer: the block's writer, the buffer object that
+        sizes it, the block's reader and the "Looper Clear" filler. Done as the patch is built. */
     void bindViews (DataRef& looper);
     void releaseViews() noexcept;
+
+    /** Points the four views at what the looper buffer holds now, after its block or its layout
+        changed. The views stay the same objects, so that this allocates and frees nothing on the
+        audio thread. */
+    void repointViews (DataRef& looper) noexcept;
 
     /** Sizes the buffer as one channel of 64-bit samples, a second at the given rate. */
     void allocateBuffer (DataRef& looper, uint64_t bytes, double sampleRate);
 
-    /** Grows the three signals the scopes watch. */
+    /** Grows the signals of the smoothed fader and of the read-out. */
     void prepareSignals (size_t ownerFrames, size_t newFrames)  { signals.grow (ownerFrames, newFrames); }
 
     /** The DSP set-up of the 16-bar cycle: it restarts from 0 at the bar phase it meets next. */
@@ -63,10 +68,11 @@ public:
     /** Schedules a looper sample for every 5 ms point of the block's read-out. */
     void sampleLoopReadOut (size_t frames);
 
-    /** The signals of the current block: the smoothed fader, half the record flag, the read-out. */
-    const double* getSmoothedFaderSignal() const noexcept  { return signals[smoothedFaderSignal]; }
-    const double* getRecordFlagSignal() const noexcept     { return signals[recordFlagSignal]; }
-    const double* getLooperReadSignal() const noexcept     { return signals[looperReadSignal]; }
+    /** The signals of the current block: the smoothed fader, half the record flag, the read-out.
+        One that holds a single value throughout the block is handed over as that value. */
+    SignalView getSmoothedFaderSignal() const noexcept;
+    SignalView getRecordFlagSignal() const noexcept  { return SignalView::holding (looperRecordFlag * 0.5); }
+    SignalView getLooperReadSignal() const noexcept;
 
     //==============================================================================
     double getLoopLength() const noexcept   { return loopLength; }
@@ -80,6 +86,15 @@ public:
     const Float64Buffer* getView (int which) const noexcept;
 
 private:
+    /** Follows the bar phase and the 16-bar cycle into the loop positions of the block. */
+    void followLoopPositions (size_t frames);
+
+    /** Records or keeps every position passed, then reads the positions into the read-out. */
+    void writeAndReadLoop (size_t frames);
+
+    /** The loop position of a phase of the cycle. */
+    double positionInLoop (double phase) noexcept;
+
     KestrivelPatch& patch;
 
     using Float64View = DataViewRef<double, Float64Buffer>;
@@ -88,8 +103,24 @@ private:
     Float64View looperReadView;
     Float64View looperClearView;
 
-    enum Signal : size_t { smoothedFaderSignal, recordFlagSignal, looperReadSignal };
-    WorkSignals<3> signals;
+    // The record flag holds one value for the whole block and needs no signal of its own.
+    enum Signal : size_t { smoothedFaderSignal, looperReadSignal };
+    WorkSignals<2> signals;
+
+    // Where, in the current block, the smoothed fader and the loop position start to hold one
+    // value until its end, and those values. A signal that holds from its first sample on is
+    // not written at all.
+    size_t smoothedSteadyFrom = 0;
+    double smoothedSteadyValue = 0.0;
+    size_t positionSteadyFrom = 0;
+    double positionSteadyValue = 0.0;
+    size_t readOutSteadyFrom = 0;
+    double readOutSteadyValue = 0.0;
+
+    // The phase and loop length the last position was worked out for, and that position.
+    double positionPhase = -1.0;
+    double positionLoopLength = 0.0;
+    double phasePosition = 0.0;
 
     double faderSmoothTarget = 0.0;
     double loopLength = 0.03125;

@@ -64,37 +64,90 @@ void MasterSection::onMasterGainRamp2 (const list& targets)
 //==============================================================================
 void MasterSection::playRamps (size_t frames, uint64_t counter)
 {
-    masterGainRampLeft.play (signals[gainLeft], frames, counter);
-    masterGainRampRight.play (signals[gainRight], frames, counter);
+    leftGainSteady = masterGainRampLeft.isSteady();
+    rightGainSteady = masterGainRampRight.isSteady();
+
+    if (! leftGainSteady)
+        masterGainRampLeft.play (signals[gainLeft], frames, counter);
+
+    if (! rightGainSteady)
+        masterGainRampRight.play (signals[gainRight], frames, counter);
 }
 
-void MasterSection::mixGroup (int group, size_t frames)
+void MasterSection::mixSignals (int group, size_t frames, bool silent)
 {
+    const auto starts = group == 1;
+
     for (size_t channel = 0; channel < 2; ++channel)
     {
         auto* mix = signals[mixLeft + channel];
         const auto* groupChannel = signals[groupLeft + channel];
 
-        if (group == 1)
+        // Adding +0 is exact, except that it turns a -0 in the mix into +0; a mix of zeros
+        // plus a group is the group with its -0 turned into +0.
+        if (silent)
+        {
+            if (! starts && ! mixSilent)
+                for (size_t i = 0; i < frames; ++i)
+                    mix[i] += 0.0;
+        }
+        else if (starts)
+        {
             std::copy (groupChannel, groupChannel + frames, mix);
+        }
+        else if (mixSilent)
+        {
+            for (size_t i = 0; i < frames; ++i)
+                mix[i] = 0.0 + groupChannel[i];
+        }
         else
+        {
             for (size_t i = 0; i < frames; ++i)
                 mix[i] += groupChannel[i];
+        }
     }
+
+    mixSilent = silent && (starts || mixSilent);
 }
 
-void MasterSection::writeOutput (double* out1, double* out2, size_t frames) const
+bool MasterSection::writeOutput (double* out1, double* out2, size_t frames) const
 {
-    const auto* mix1 = signals[mixLeft];
-    const auto* mix2 = signals[mixRight];
-    const auto* gain1 = signals[gainLeft];
-    const auto* gain2 = signals[gainRight];
-
-    for (size_t i = 0; i < frames; ++i)
+    const auto write = [frames] (double* out, const double* mix, bool silentMix, const SegmentRamp& ramp, bool steady, const double* gain)
     {
-        out1[i] = mix1[i] * gain1[i];
-        out2[i] = mix2[i] * gain2[i];
-    }
+        // Silence through a gain that keeps it stays exact silence.
+        if (silentMix && steady && ramp.holdsSilenceKeepingGain())
+        {
+            std::fill (out, out + frames, 0.0);
+            return true;
+        }
+
+        if (steady)
+        {
+            const auto g = ramp.getHeldValue();
+
+            if (silentMix)
+                std::fill (out, out + frames, 0.0 * g);
+            else
+                for (size_t i = 0; i < frames; ++i)
+                    out[i] = mix[i] * g;
+        }
+        else if (silentMix)
+        {
+            for (size_t i = 0; i < frames; ++i)
+                out[i] = 0.0 * gain[i];
+        }
+        else
+        {
+            for (size_t i = 0; i < frames; ++i)
+                out[i] = mix[i] * gain[i];
+        }
+
+        return false;
+    };
+
+    const auto leftSilent = write (out1, signals[mixLeft], mixSilent, masterGainRampLeft, leftGainSteady, signals[gainLeft]);
+    const auto rightSilent = write (out2, signals[mixRight], mixSilent, masterGainRampRight, rightGainSteady, signals[gainRight]);
+    return leftSilent && rightSilent;
 }
 
 } // namespace Tessera

@@ -37,18 +37,27 @@ public:
     //==============================================================================
     void prepareSignals (size_t ownerFrames, size_t newFrames)  { signals.grow (ownerFrames, newFrames); }
 
-    /** Plays both gain ramps for the block. */
+    /** Plays both gain ramps for the block; a ramp that holds still is only read. */
     void playRamps (size_t frames, uint64_t counter);
 
     /** The two channels that one group at a time owns: its player writes them and its filter
         works on them in place before they are added into the mix. */
     double* getGroupChannel (size_t channel) const noexcept  { return signals[groupLeft + channel]; }
 
-    /** Adds the group's channels into the mix; group 1 starts it. */
-    void mixGroup (int group, size_t frames);
+    /** Adds the group's channels into the mix; group 1 starts it. A silent group's channels are
+        exact zeros (+0) that were never written, and are not read. */
+    void mixGroup (int group, size_t frames, bool silent)
+    {
+        // Silence added to a mix of nothing but silence leaves it as it is.
+        if (silent && (group == 1 || mixSilent))
+            mixSilent = true;
+        else
+            mixSignals (group, frames, silent);
+    }
 
-    /** The mix through the gain ramps. Nothing limits it: values beyond full scale pass. */
-    void writeOutput (double* out1, double* out2, size_t frames) const;
+    /** The mix through the gain ramps. Nothing limits it: values beyond full scale pass.
+        Answers whether both outputs are exact zeros (+0) throughout. */
+    bool writeOutput (double* out1, double* out2, size_t frames) const;
 
     //==============================================================================
     /** Linear master gain of the last "Global Gain" value. */
@@ -63,6 +72,7 @@ public:
 
 private:
     void refreshMasterGainRamps();
+    void mixSignals (int group, size_t frames, bool silent);
 
     KestrivelPatch& patch;
 
@@ -71,6 +81,13 @@ private:
 
     double masterGain = 0.0;
     double panPosition = 0.0;
+
+    /** Whether the mix so far holds only exact zeros (+0), not yet written to its signals. */
+    bool mixSilent = true;
+
+    // Whether each gain ramp holds its value this block instead of being played into its signal.
+    bool leftGainSteady = false;
+    bool rightGainSteady = false;
 
     /** The one-value list that gain and pan changes hand to the ramps. */
     list masterRampInput;

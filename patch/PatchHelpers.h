@@ -4,7 +4,9 @@
 #include "TesseraTypes.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace Tessera
@@ -87,6 +89,39 @@ struct ScaleMap
     double outputHigh = 1.0;
     double exponent = 1.0;
 };
+
+/** A block's signal as the steps that read it see it: its samples, or, when its maker knows it
+    holds one value throughout the block, that value alone with no samples written. */
+struct SignalView
+{
+    static SignalView of (const double* samples) noexcept         { return { samples, false, 0.0 }; }
+    static SignalView holding (double value) noexcept             { return { nullptr, true, value }; }
+
+    double operator[] (size_t i) const noexcept  { return constant ? value : samples[i]; }
+
+    const double* samples = nullptr;
+    bool constant = false;
+    double value = 0.0;
+};
+
+/** Two doubles worked on side by side, such as a left and a right channel: every operation
+    acts on each lane on its own, with the rounding it would have alone. */
+using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
+
+/** Two floats side by side, as a stereo frame of a kit buffer holds them. */
+using FloatPair = float __attribute__ ((vector_size (2 * sizeof (float))));
+
+inline DoublePair bothLanes (double x) noexcept  { return DoublePair { x, x }; }
+
+/** Whether two numbers are the same to the last bit (so a zero's sign counts, and a number that
+    is not a number equals itself). */
+inline bool sameBits (double a, double b) noexcept
+{
+    uint64_t x, y;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
 
 /** Resizes a per-block signal buffer through the platform to the given frame count, keeping the
     first keptFrames and zero-filling the rest; a count of 0 releases it. */

@@ -64,7 +64,7 @@ void PatchMeters::setUpMeters (bool force, bool changed)
 }
 
 //==============================================================================
-void PatchMeters::watch (Scope scope, const double* signal, size_t frames)
+void PatchMeters::watch (Scope scope, const SignalView& signal, size_t frames)
 {
     signalScopes[scope].watch (patch, signal, frames);
 }
@@ -182,22 +182,29 @@ void PatchMeters::SignalScope::setUp (KestrivelPatch& patch)
     setUpDone = true;
 }
 
-void PatchMeters::SignalScope::watch (KestrivelPatch& patch, const double* signal, size_t frames)
+void PatchMeters::SignalScope::watch (KestrivelPatch& patch, const SignalView& signal, size_t frames)
 {
     if (mode != 1.0)
         return;
 
-    for (size_t i = 0; i < frames; ++i)
+    size_t i = 0;
+
+    while (i < frames)
     {
-        const auto x = signal[i];
-        const auto magnitude = std::abs (x);
+        // The samples up to the next report; the countdown reaches 0 at the last of them.
+        const auto due = countdown > 1 ? static_cast<uint64_t> (countdown) : uint64_t (1);
+        const auto end = due < frames - i ? i + static_cast<size_t> (due) : frames;
 
-        if (magnitude > runningPeak)
-            sign = x < 0.0 ? -1.0 : 1.0;
+        if (signal.constant)
+            take (signal.value);
+        else
+            for (auto j = i; j < end; ++j)
+                take (signal.samples[j]);
 
-        runningPeak = std::max (runningPeak, magnitude);
+        countdown -= static_cast<int64_t> (end - i);
+        i = end;
 
-        if (--countdown > 0)
+        if (countdown > 0)
             continue;
 
         countdown = scopeInterval;
@@ -210,6 +217,16 @@ void PatchMeters::SignalScope::watch (KestrivelPatch& patch, const double* signa
             values.clear();
         }
     }
+}
+
+void PatchMeters::SignalScope::take (double x) noexcept
+{
+    const auto magnitude = std::abs (x);
+
+    if (magnitude > runningPeak)
+        sign = x < 0.0 ? -1.0 : 1.0;
+
+    runningPeak = std::max (runningPeak, magnitude);
 }
 
 } // namespace Tessera

@@ -41,9 +41,10 @@ public:
     //==============================================================================
     // The block steps
 
-    void watch (Scope scope, const double* signal, size_t frames);
+    void watch (Scope scope, const SignalView& signal, size_t frames);
 
-    /** A meter takes the largest magnitude of the weighted mean of two channels. */
+    /** A meter takes the largest magnitude of the weighted mean of two channels. Silence, whose
+        mean is +0, never raises a peak, so channels of exact zeros need not be measured. */
     void measureGroup (int group, const double* a, const double* b, size_t frames) noexcept;
     void measureOutput (const double* a, const double* b, size_t frames) noexcept;
 
@@ -77,7 +78,11 @@ private:
     struct SignalScope
     {
         void setUp (KestrivelPatch& patch);
-        void watch (KestrivelPatch& patch, const double* signal, size_t frames);
+        void watch (KestrivelPatch& patch, const SignalView& signal, size_t frames);
+
+        /** One sample's step towards the running peak. Taking the same sample twice changes
+            nothing, so a value held until the next report is taken once. */
+        void take (double x) noexcept;
 
         MessageTag objectId = 0;
         double mode = 0.0;

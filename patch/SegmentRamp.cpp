@@ -31,7 +31,8 @@ void SegmentRamp::reset (double newRampTimeMs, double newKeepTime, double newHel
 
 void SegmentRamp::reserve (uint64_t queueValues)
 {
-    // A ramp never holds more than a cut segment, a hold and one new target at once.
+    // The queue keeps every segment of a block until the block is played: a cut segment, and for
+    // each inlet call a hold and the new targets.
     rampQueue.reserve (queueValues);
     segmentList.reserve (1);
 }

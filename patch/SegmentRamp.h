@@ -2,6 +2,7 @@
 
 #include "TesseraList.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,6 +36,17 @@ public:
 
     /** The value reached at the end of the last block played. */
     double getHeldValue() const noexcept  { return heldValue; }
+
+    /** Whether no segment is queued: the next block then plays the held value throughout, and
+        a caller may use that value instead of playing the block. */
+    bool isSteady() const noexcept  { return rampQueue.empty(); }
+
+    /** Whether the ramp holds still at a gain that turns an exact +0 into an exact +0: finite
+        and without a sign bit (a negative gain would make -0, an infinite one no number). */
+    bool holdsSilenceKeepingGain() const noexcept
+    {
+        return isSteady() && std::isfinite (heldValue) && ! std::signbit (heldValue);
+    }
 
     /** The targets of the last inlet call, as they came. */
     const list& getSegmentList() const noexcept  { return segmentList; }

@@ -49,10 +49,22 @@ void KestrivelPatch::SubpatcherFrame::process (const SampleValue* const*, size_t
     startBlock (frames);
 }
 
+bool KestrivelPatch::SubpatcherFrame::restThrough (size_t, MillisecondTime)
+{
+    return false;
+}
+
 void KestrivelPatch::SubpatcherFrame::startBlock (size_t frames) noexcept
 {
+    startBlockAt (frames, getEngine()->getCurrentTime());
+}
+
+void KestrivelPatch::SubpatcherFrame::startBlockAt (size_t frames, MillisecondTime now) noexcept
+{
+    // The engine's own time lies at the block's first frame.
     clock.blockSize = static_cast<int64_t> (frames);
-    syncEventTime (getEngine()->getCurrentTime());
+    clock.eventTime = now;
+    clock.sampleOffset = 0;
 }
 
 void KestrivelPatch::SubpatcherFrame::syncEventTime (MillisecondTime time) noexcept

@@ -37,6 +37,13 @@ public:
                   SampleValue* const* outputs, size_t numOutputs,
                   size_t frames) override;
 
+    /** Runs the next block as silent inputs would run it, when that is sure to make nothing but
+        exact zeros (+0) and to change nothing but this object's clock and counters: then answers
+        true, having read and written no signal. Otherwise answers false having done nothing,
+        and the block must be processed; an object that cannot tell always answers false.
+        `now` is the engine's time, which the block starts at. */
+    virtual bool restThrough (size_t frames, MillisecondTime now);
+
     const char* resolveTag (MessageTag) const override  { return nullptr; }
     size_t getMaxBlockSize() const override   { return clock.maxBlockSize; }
     double getSampleRate() const override     { return clock.sampleRate; }
@@ -71,6 +78,9 @@ public:
 protected:
     /** Starts a block: its size becomes the block size and the engine's time the event time. */
     void startBlock (size_t frames) noexcept;
+
+    /** The same, with the engine's time already at hand. */
+    void startBlockAt (size_t frames, MillisecondTime now) noexcept;
 
 private:
     EventClock clock;

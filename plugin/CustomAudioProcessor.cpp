@@ -27,7 +27,7 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescrip
     : TesseraAudioProcessor (std::make_unique<Tessera::KestrivelPatch>(), patcherDescriptionToUse),
       FloatChunker (chunkSize),
       DoubleChunker (chunkSize),
-      parameterState (*this, &undoManager, Ids::KESTRIVEL, createParameterLayout (getCoreObject())),
+      parameterState (*this, &undoManager, Ids::KESTRIVEL, createParameterLayout (getCoreObject(), getParameterChangeTime())),
       kitManager (getCoreObject().getEngine(),
                   [this] (const juce::String& inport, const std::vector<float>& values) -> KitSlotSettings::SentList
                   {
@@ -52,6 +52,11 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescrip
     sendNoteTable();
     faderLooper.loadRecording (EmbeddedResources::onboardingLoop_mid, (size_t) EmbeddedResources::onboardingLoop_midSize);
     startTimer (UpdateNotice::timerIntervalMs);
+
+    // Known from the start, so that a host reading it before it first prepares the plug-in, or
+    // an instance it never prepares, sees the delay that every block really has.
+    setLatencySamples (chunkSize);
+    oneControlChange.ensureSize (64);
 }
 
 CustomAudioProcessor::~CustomAudioProcessor()
@@ -120,7 +125,8 @@ void CustomAudioProcessor::sendNoteTable()
     sendInportList (Tessera::computeMessageTag (Ids::midiNotes.toString().toRawUTF8()), table.notes.data(), (int) table.notes.size());
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::createParameterLayout (Tessera::CoreObject& core)
+juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::createParameterLayout (Tessera::CoreObject& core,
+                                                                                               const ParameterChangeTime& changeTime)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
@@ -136,9 +142,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::create
         const auto versionHint = juce::String (core.getParameterId (index)) == Ids::looperClear.toString() ? 2 : 1;
 
         if (info.enumValues != nullptr && info.steps > 0)
-            layout.add (std::make_unique<TesseraEnumParameter> (index, info, core, versionHint));
+            layout.add (std::make_unique<TesseraEnumParameter> (index, info, core, changeTime, versionHint));
         else
-            layout.add (std::make_unique<TesseraFloatParameter> (index, info, core, versionHint));
+            layout.add (std::make_unique<TesseraFloatParameter> (index, info, core, changeTime, versionHint));
     }
 
     // Host-side switches that the editor couples to "Quantize"; the patch has no counterpart.
@@ -165,8 +171,6 @@ void CustomAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         DoubleChunker::prepare (maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     else
         FloatChunker::prepare (maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
-
-    setLatencySamples (chunkSize);
 }
 
 bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -179,15 +183,35 @@ bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
         && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-// The fader looper goes first, so that a fader value it sets reaches the engine in the block's
-// first chunk.
+// Everything a host block delivers takes effect at its first input sample: host parameter changes
+// are stamped with its engine time, and so is whatever changed in the host's transport.
+//
+// The host's position is the time at which the block's output is heard. A host that makes up for
+// the latency hands the plug-in its input that much ahead of that time (Ardour does so in both
+// formats), so the engine, which runs on input time, gets the position carried on by the latency:
+// a hit it sends on a grid line is then heard on that line.
 template <typename SampleType>
 void CustomAudioProcessor::processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    updatePlayingFlag();
-    faderLooper.processBlock (buffer.getNumSamples(), getSampleRate(), getPlayHead());
-    FixedBlockAudioProcessor<SampleType>::processBlock (buffer, midi);
+    auto& adapter = static_cast<FixedBlockAudioProcessor<SampleType>&> (*this);
+    const auto numSamples = buffer.getNumSamples();
+
+    const auto blockStart = getEngineTimeAhead (adapter.getNumPendingSamples());
+    getParameterChangeTime().set (blockStart);
+
+    blockPlayHead.position = readHostPosition (numSamples);
+    playing.store (blockPlayHead.position.hasValue() && blockPlayHead.position->getIsPlaying());
+
+    faderLooper.processBlock (numSamples, getSampleRate(), &blockPlayHead);
+
+    if (blockPlayHead.position.hasValue())
+        sendHostTransport (HostPositionTracker::advance (*blockPlayHead.position, chunkSize, getEngineSampleRate()), blockStart);
+
+    adapter.processBlock (buffer, midi);
+
+    countDroppedMidiMessages (adapter.takeNumDroppedMidiMessages());
+    getParameterChangeTime().set (getEngineTimeAhead (adapter.getNumPendingSamples()));
 }
 
 void CustomAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -200,21 +224,34 @@ void CustomAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
     processHostBlock (buffer, midi);
 }
 
-void CustomAudioProcessor::updatePlayingFlag()
-{
-    const auto* head = getPlayHead();
-    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
-
-    playing.store (position.hasValue() && position->getIsPlaying());
-}
-
 // The CC mapper runs first, so that a mapped controller moves its parameter in the chunk in which
 // it arrives. It leaves the MIDI as it is, so the patch sees the controllers too.
 template <typename SampleType>
 void CustomAudioProcessor::processEngineChunk (juce::AudioBuffer<SampleType>& chunk, juce::MidiBuffer& midi)
 {
-    ccMapper.process (midi);
+    mapControlChanges (midi);
     processWithEngine (midi, [this, &chunk] { runEngine (chunk); });
+}
+
+// Each controller is handed to the mapper on its own, so that the change it makes is stamped with
+// the controller's own sample. Changes the mapper held back while its mappings were busy are older
+// than anything in this chunk and go to its first sample.
+void CustomAudioProcessor::mapControlChanges (const juce::MidiBuffer& midi)
+{
+    auto& changeTime = getParameterChangeTime();
+    changeTime.set (getEngineTimeAhead (0));
+    ccMapper.process (noMidi);
+
+    for (const auto event : midi)
+    {
+        if (event.numBytes != 3 || (event.data[0] & 0xf0) != 0xb0)
+            continue;
+
+        changeTime.set (getEngineTimeAhead (event.samplePosition));
+        oneControlChange.clear();
+        oneControlChange.addEvent (event.data, event.numBytes, 0);
+        ccMapper.process (oneControlChange);
+    }
 }
 
 void CustomAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi)

@@ -94,6 +94,17 @@ private:
     using FloatChunker = FixedBlockAudioProcessor<float>;
     using DoubleChunker = FixedBlockAudioProcessor<double>;
 
+    /** Answers with the host position of the block being processed, so that nothing in the
+        block asks the host's play head a second time.
+    */
+    class BlockPlayHead  : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override   { return position; }
+
+        juce::Optional<PositionInfo> position;
+    };
+
     /** The update notice's view of the shared settings tree. */
     class SettingsAccess  : public UpdateNotice::Settings
     {
@@ -110,7 +121,8 @@ private:
     /** One host parameter per visible patch parameter, in the patch's order, then the eight
         quantise switches.
     */
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (Tessera::CoreObject& core);
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (Tessera::CoreObject& core,
+                                                                                       const ParameterChangeTime& changeTime);
 
     juce::StringArray getParameterIds() const;
 
@@ -140,13 +152,13 @@ private:
     */
     void finishRestore (bool forgetPreset);
 
-    void updatePlayingFlag();
-
     template <typename SampleType>
     void processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);
 
     template <typename SampleType>
     void processEngineChunk (juce::AudioBuffer<SampleType>& chunk, juce::MidiBuffer& midi);
+
+    void mapControlChanges (const juce::MidiBuffer& midi);
 
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi) override;
     void processChunk (juce::AudioBuffer<double>& chunk, juce::MidiBuffer& midi) override;
@@ -171,6 +183,9 @@ private:
     VersionChecker versionChecker;
     std::atomic<bool> missingAssets { false };
     MidiCcMapper ccMapper;
+    const juce::MidiBuffer noMidi;
+    juce::MidiBuffer oneControlChange;
+    BlockPlayHead blockPlayHead;
     FaderLooper faderLooper;
     SettingsAccess settingsAccess { settings->tree };
 

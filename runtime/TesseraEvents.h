@@ -75,6 +75,13 @@ struct ParameterEvent
     ParameterValue value = 0.0;
     ParameterEventInterface* source = nullptr;
     PatcherEventTarget* target = nullptr;
+
+    /** Where the change was made through an interface: its place among all changes made through
+        the engine's interfaces, whatever the thread (0 for the patcher's own changes), and the
+        time it was asked for before the engine moved a past time up to the block start. The
+        engine uses them to apply changes from different threads in the order they were made. */
+    uint64_t sequence = 0;
+    MillisecondTime requestedTime = 0.0;
 };
 
 /** A message to an inport or from an outport: a number, a list or a bang. */

@@ -47,6 +47,20 @@ namespace
     {
         return a == b || (std::isnan (a) && std::isnan (b));
     }
+
+    /** Gives a parameter change its place in the order of the changes made through the engine's
+        interfaces, taken now, while its maker still holds it, and the time it is asked for. */
+    void stampChange (ParameterEvent& change, EngineCore& engine) noexcept
+    {
+        change.sequence = engine.takeChangeSequence();
+        change.requestedTime = change.time;
+    }
+
+    void stampChange (EventVariant& event, EngineCore& engine) noexcept
+    {
+        if (auto* change = std::get_if<ParameterEvent> (&event))
+            stampChange (*change, engine);
+    }
 }
 
 //==============================================================================
@@ -91,6 +105,8 @@ void ParameterInterfaceSync::setParameterValue (ParameterIndex index, ParameterV
 
 void ParameterInterfaceSync::scheduleEvent (EventVariant event)
 {
+    stampChange (event, *engine);
+
     const auto now = engine->getCurrentTime();
 
     if (getEventTime (event) < now)
@@ -229,9 +245,10 @@ ParameterValue ParameterInterfaceAsyncImpl<S>::getParameterValue (ParameterIndex
 template <typename S>
 void ParameterInterfaceAsyncImpl<S>::setParameterValue (ParameterIndex index, ParameterValue value, MillisecondTime time)
 {
-    const auto constrained = engine->constrainParameterValue (index, value);
-    setShadowValue (index, constrained);
-    incomingEvents->enqueue (ParameterEvent { index, time, constrained, this, nullptr });
+    ParameterEvent change { index, time, engine->constrainParameterValue (index, value), this, nullptr };
+    stampChange (change, *engine);
+    setShadowValue (index, change.value);
+    incomingEvents->enqueue (change);
 }
 
 template <typename S>
@@ -260,6 +277,7 @@ void ParameterInterfaceAsyncImpl<S>::scheduleEvent (EventVariant event)
     if (auto* change = std::get_if<ParameterEvent> (&event))
     {
         change->value = engine->constrainParameterValue (change->index, change->value);
+        stampChange (*change, *engine);
         setShadowValue (change->index, change->value);
     }
 
@@ -431,6 +449,22 @@ void ParameterInterfaceAsyncImpl<S>::deliverEvent (const EventVariant& event)
 
     if (auto* change = std::get_if<ParameterEvent> (&event))
         setShadowValue (change->index, change->value);
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::handleOverriddenChange (ParameterIndex index, ParameterValue value, MillisecondTime time)
+{
+    if (! isWithin (index, pendingChanges.size()))
+        return;
+
+    // The skipped change comes back as this interface's own with the patcher's value, so the
+    // shadow moves to it unless it already holds it. A change already waiting for the sweep is
+    // the patcher's latest report: it carries the patcher's value too, and perhaps news of
+    // another interface that the handler must not miss, so it stays.
+    auto& pending = pendingChanges[static_cast<size_t> (index)];
+
+    if (pending.index == invalidParameterIndex)
+        pending = ParameterEvent { index, time, value, this, nullptr };
 }
 
 template <typename S>

@@ -151,6 +151,7 @@ public:
     void pushOutgoingEvents (MillisecondTime now) override;
     void deliverEvent (const EventVariant& event) override;
     bool deliverListMessage (MessageTag tag, MessageTag objectId, MillisecondTime time, const list& values) override;
+    void handleOverriddenChange (ParameterIndex index, ParameterValue value, MillisecondTime time) override;
     void notifyHandler() override;
     bool isRegistered() const override;
     void clearRegistered() override;

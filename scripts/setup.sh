@@ -17,9 +17,12 @@ packages=(
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev libxtst-dev
     libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
-    fonts-dejavu-core xvfb xauth x11-utils
+    fonts-dejavu-core xvfb xauth x11-utils xdg-utils
     liblilv-dev lilv-utils lv2-dev
     groff poppler-utils
+    ardour ardour-lv2-plugins
+    # the drum sampler that bench/compare-peer.sh measures the plug-in against
+    avldrums.lv2
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

@@ -161,6 +161,26 @@ static void fullPatchIdle (benchmark::State& state)
 
 BENCHMARK (fullPatchIdle)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
 
+static void fullPatchIdleWithTheTransportPlaying (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    RunningPatch running (rate);
+
+    // As in a host that plays: the looper follows the bars at every sample, and keeps the loop.
+    running.engine.scheduleEvent (TempoEvent { running.engine.getCurrentTime(), 120.0 });
+    running.engine.scheduleEvent (TransportEvent { running.engine.getCurrentTime(), 1 });
+
+    for (auto _ : state)
+    {
+        renderSecond (running, rate);
+        benchmark::DoNotOptimize (running.outputs[0][0]);
+    }
+
+    reportRealTimeFactor (state, chunksPerSecondAt (rate) * chunk, rate);
+}
+
+BENCHMARK (fullPatchIdleWithTheTransportPlaying)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond);
+
 static void fullPatchAllGroupsPitchedAndFiltered (benchmark::State& state)
 {
     const auto rate = static_cast<double> (state.range (0));

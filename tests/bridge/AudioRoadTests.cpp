@@ -1,4 +1,5 @@
 #include "BridgeTestProcessor.h"
+#include "CapturingLogger.h"
 #include "HeapAllocationCounter.h"
 
 #include <gmock/gmock.h>
@@ -147,9 +148,10 @@ namespace
     HostPosition at (std::optional<double> bpm,
                      std::optional<std::pair<int, int>> signature,
                      std::optional<double> ppq,
-                     bool playing)
+                     bool playing,
+                     std::optional<double> seconds = {})
     {
-        return { bpm, signature, ppq, playing };
+        return { bpm, signature, ppq, playing, seconds };
     }
 
     struct TransportCase
@@ -208,9 +210,28 @@ namespace
                             { at (120.0, fourFour, 0.0, true) },
                             {},
                             false },
-            TransportCase { "LosingThePositionKeepsTheLastState",
-                            { at (120.0, fourFour, 0.0, true), std::nullopt, at (120.0, fourFour, 0.0, true) },
-                            { "0: tempo 120", "0: timesig 4/4", "0: beat 0", "0: transport 1" } },
+            // A block of 32 samples at 48 kHz is 1/750 of a beat at 120 bpm, 1/1000 at 90 bpm.
+            TransportCase { "ABlockWithoutAPositionCarriesTheLastOneOnWhilePlaying",
+                            { at (120.0, fourFour, 0.0, true), std::nullopt, std::nullopt, at (120.0, fourFour, 0.0, true) },
+                            { "0: tempo 120", "0: timesig 4/4", "0: beat 0", "0: transport 1",
+                              "1: beat 0.001333", "2: beat 0.002667", "3: beat 0" } },
+            TransportCase { "CarriedOnAtTheLastTempoTheHostGave",
+                            { at (140.0, {}, 8.0, true), at (90.0, {}, 1.0, true), std::nullopt, std::nullopt },
+                            { "0: tempo 140", "0: beat 8", "0: transport 1", "1: tempo 90", "1: beat 1",
+                              "2: beat 1.001", "3: beat 1.002" } },
+            TransportCase { "AStoppedPositionStaysWhereItIs",
+                            { at (120.0, fourFour, 2.0, false), std::nullopt, std::nullopt },
+                            { "0: tempo 120", "0: timesig 4/4", "0: beat 2" } },
+            TransportCase { "APositionWithoutABeatOrATimeCarriesNoBeat",
+                            { at (120.0, {}, {}, true), std::nullopt },
+                            { "0: tempo 120", "0: transport 1" } },
+            TransportCase { "APositionWithATimeButNoBeatGetsTheBeatOfItsTimeAtItsTempo",
+                            { at (120.0, {}, {}, true, 1.5), std::nullopt, at (90.0, {}, {}, true, 0.0), at (90.0, {}, {}, false, 10.0) },
+                            { "0: tempo 120", "0: beat 3", "0: transport 1", "1: beat 3.001333",
+                              "2: tempo 90", "2: beat 0", "3: beat 15", "3: transport 0" } },
+            TransportCase { "ABeatTheHostGivesOutranksItsTime",
+                            { at (120.0, {}, 7.0, false, 1.5) },
+                            { "0: tempo 120", "0: beat 7" } },
             TransportCase { "UnusableTemposNeverReachTheEngine",
                             { at (nan, {}, {}, false), at (0.0, {}, {}, false), at (-120.0, {}, {}, false),
                               at (infinity, {}, {}, false), at (-infinity, {}, {}, false) },
@@ -236,6 +257,61 @@ namespace
 
         for (size_t i = 3; i < 6; ++i)
             EXPECT_NEAR (patcher->transportTimes[i], 2 * blockSize * msPerSample, 1e-9);
+    }
+
+    //==============================================================================
+    class MidiRoomTest  : public BridgeFixture
+    {
+    protected:
+        static constexpr int room = (int) TesseraAudioProcessor::midiEventsReserved + blockSize;
+    };
+
+    // The engine's MIDI lists keep the room prepared for one block: what a block brings or makes
+    // beyond it is lost, and the loss is logged later, from the message thread.
+    TEST_F (MidiRoomTest, DropsWhatDoesNotFitAndReportsItFromTheMessageThread)
+    {
+        CapturingLogger logger;
+
+        juce::MidiBuffer midi;
+        midi.ensureSize (16384);
+
+        for (int i = 0; i < room + 10; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) (1 + i / 128)), i % blockSize);
+
+        for (int i = 0; i < room + 20; ++i)
+            patcher->midiToSend.push_back ({ i * msPerSample / 16, 0x90, (uint8_t) (i % 128), 100 });
+
+        processBlock (midi);
+
+        EXPECT_EQ ((int) patcher->midiReceived.size(), room);
+        EXPECT_EQ (midi.getNumEvents(), room);
+        EXPECT_FALSE (logger.contains ("Dropped"));
+
+        processor.drainEngineEvents();
+        EXPECT_TRUE (logger.contains ("Dropped 30 MIDI messages"));
+
+        processBlock();
+        processor.drainEngineEvents();
+        EXPECT_EQ (logger.getLines().size(), 1);
+    }
+
+    // The room is taken when the processor is prepared, for the longest block it is prepared for.
+    TEST_F (MidiRoomTest, GrowsWithTheBlocksItIsPreparedFor)
+    {
+        CapturingLogger logger;
+        processor.prepareToPlay (sampleRate, 4 * blockSize);
+
+        juce::MidiBuffer midi;
+        midi.ensureSize (16384);
+
+        for (int i = 0; i < room + 10; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, i % 128, (juce::uint8) (1 + i / 128)), i % blockSize);
+
+        processBlock (midi);
+        processor.drainEngineEvents();
+
+        EXPECT_EQ ((int) patcher->midiReceived.size(), room + 10);
+        EXPECT_FALSE (logger.contains ("Dropped"));
     }
 
     //==============================================================================

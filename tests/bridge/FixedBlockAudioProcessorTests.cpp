@@ -23,14 +23,6 @@ namespace
         return channel == 0 ? value : -value;
     }
 
-    // Where the first chunk starts that has not been processed when a block starting here arrives:
-    // chunks run on a grid from the first sample after prepare(), and every block is processed up
-    // to the end of the chunk that covers its last sample.
-    juce::int64 firstOpenPosition (juce::int64 blockStart)
-    {
-        return (blockStart + chunkLength - 1) / chunkLength * chunkLength;
-    }
-
     juce::MidiMessage makeInputEvent (int id)
     {
         return juce::MidiMessage::noteOn (inputChannel, id % 128, (juce::uint8) (1 + id / 128));
@@ -40,6 +32,8 @@ namespace
     {
         return message.getNoteNumber() + 128 * (message.getVelocity() - 1);
     }
+
+    constexpr int noMarker = -1;
 
     /** Passes each chunk's audio and MIDI straight through and adds one marker note per chunk at
         a fixed chunk position, which may lie beyond the end of the chunk.
@@ -62,7 +56,9 @@ namespace
             if (chunk.getNumSamples() != chunkLength || chunk.getNumChannels() != numChannels)
                 ++numMisshapenChunks;
 
-            midi.addEvent (juce::MidiMessage::noteOn (markerChannel, numChunks % 128, (juce::uint8) 1), markerPosition);
+            if (markerPosition != noMarker)
+                midi.addEvent (juce::MidiMessage::noteOn (markerChannel, numChunks % 128, (juce::uint8) 1), markerPosition);
+
             ++numChunks;
         }
 
@@ -104,7 +100,7 @@ namespace
             {
                 const auto id = nextEventId++;
                 midi.addEvent (makeInputEvent (id), position);
-                recording.expectedEchoPositions[id] = std::max (blockStart + position, firstOpenPosition (blockStart));
+                recording.expectedEchoPositions[id] = blockStart + position + chunkLength;
             };
 
             for (int position = 0; position < blockSize; position += 5)
@@ -169,10 +165,12 @@ namespace
         HostRecording recording;
     };
 
-    TEST_P (FixedBlockSequenceTest, ProcessesEverySampleInWholeChunks)
+    // A chunk runs once its last input sample has arrived, and not before.
+    TEST_P (FixedBlockSequenceTest, ProcessesEveryCompleteChunkOnce)
     {
-        EXPECT_EQ (chunker.numChunks, (recording.numSamples + chunkLength - 1) / chunkLength);
+        EXPECT_EQ (chunker.numChunks, recording.numSamples / chunkLength);
         EXPECT_EQ (chunker.numMisshapenChunks, 0);
+        EXPECT_EQ (chunker.getNumPendingSamples(), recording.numSamples % chunkLength);
     }
 
     TEST_P (FixedBlockSequenceTest, DelaysAudioByExactlyOneChunk)
@@ -189,7 +187,9 @@ namespace
         }
     }
 
-    TEST_P (FixedBlockSequenceTest, HandsInputMidiToTheChunkThatCoversIt)
+    // Each event reaches the chunk that covers it, at its own position there, whichever blocks
+    // brought the chunk's samples: the echo then leaves exactly one chunk after the event.
+    TEST_P (FixedBlockSequenceTest, DelaysInputMidiByExactlyOneChunk)
     {
         // Echoes due after the last block are still waiting in the adapter.
         std::map<int, juce::int64> expectedEchoes;
@@ -202,12 +202,12 @@ namespace
         EXPECT_EQ (recording.echoPositions, expectedEchoes);
     }
 
-    TEST_P (FixedBlockSequenceTest, CarriesOutputMidiPastTheBlockIntoTheNext)
+    TEST_P (FixedBlockSequenceTest, DelaysOutputMidiByExactlyOneChunkAndCarriesItPastTheBlock)
     {
         std::vector<juce::int64> expectedMarkers;
 
-        for (juce::int64 chunkStart = 0; chunkStart + GetParam().markerPosition < recording.numSamples; chunkStart += chunkLength)
-            expectedMarkers.push_back (chunkStart + GetParam().markerPosition);
+        for (juce::int64 chunkStart = 0; chunkStart + chunkLength + GetParam().markerPosition < recording.numSamples; chunkStart += chunkLength)
+            expectedMarkers.push_back (chunkStart + chunkLength + GetParam().markerPosition);
 
         EXPECT_EQ (recording.numEventsOutsideTheirBlock, 0);
         EXPECT_EQ (recording.markerPositions, expectedMarkers);
@@ -258,7 +258,7 @@ namespace
         EXPECT_TRUE (midi.isEmpty());
         EXPECT_EQ (chunker.numChunks, 0);
 
-        juce::AudioBuffer<float> block (numChannels, chunkLength);
+        juce::AudioBuffer<float> block (numChannels, 2 * chunkLength);
         block.clear();
         chunker.processBlock (block, midi);
 
@@ -268,7 +268,7 @@ namespace
             if (event.getMessage().getChannel() == inputChannel)
                 echoes.emplace_back (getInputEventId (event.getMessage()), event.samplePosition);
 
-        EXPECT_EQ (echoes, (std::vector<std::pair<int, int>> { { 7, 0 } }));
+        EXPECT_EQ (echoes, (std::vector<std::pair<int, int>> { { 7, chunkLength } }));
     }
 
     TEST (FixedBlockAudioProcessor, AllocatesNothingWhileProcessing)
@@ -299,5 +299,52 @@ namespace
             chunker.processBlock (buffers[i], midiBuffers[i]);
 
         EXPECT_EQ (counter.getNumAllocations(), 0);
+    }
+
+    // More MIDI than a block has room for must not make the audio thread allocate: what does not
+    // fit is lost, counted, and what fits still arrives where it belongs.
+    TEST (FixedBlockAudioProcessor, DropsAndCountsMidiBeyondItsRoom)
+    {
+        if (! ScopedHeapAllocationCounter::isAvailable())
+            GTEST_SKIP() << "allocations cannot be counted with this C library";
+
+        EchoingChunker chunker { noMarker };
+        chunker.prepare (maximumBlockSize, numChannels);
+
+        const auto room = FixedBlockAudioProcessor<float>::midiMessagesReserved + maximumBlockSize + 2 * chunkLength;
+        const auto numSent = room + 500;
+
+        juce::AudioBuffer<float> block (numChannels, chunkLength);
+        block.clear();
+        juce::MidiBuffer midi;
+        midi.ensureSize (65536);
+
+        for (int id = 0; id < numSent; ++id)
+            midi.addEvent (makeInputEvent (id), id * chunkLength / numSent);
+
+        juce::AudioBuffer<float> next (numChannels, chunkLength);
+        next.clear();
+        juce::MidiBuffer nextMidi;
+        nextMidi.ensureSize (65536);
+
+        {
+            ScopedHeapAllocationCounter counter;
+            chunker.processBlock (block, midi);
+            chunker.processBlock (next, nextMidi);
+            EXPECT_EQ (counter.getNumAllocations(), 0);
+        }
+
+        EXPECT_EQ (chunker.takeNumDroppedMidiMessages(), numSent - room);
+        EXPECT_EQ (chunker.takeNumDroppedMidiMessages(), 0);
+
+        ASSERT_EQ (nextMidi.getNumEvents(), room);
+        auto id = 0;
+
+        for (const auto event : nextMidi)
+        {
+            ASSERT_EQ (getInputEventId (event.getMessage()), id);
+            EXPECT_EQ (event.samplePosition, id * chunkLength / numSent);
+            ++id;
+        }
     }
 } // namespace

@@ -152,7 +152,7 @@ TEST_F (PatchEventEntry, HostAndMessageEventsArePassedToEverySubpatcherInClassOr
     }
 }
 
-TEST_F (PatchEventEntry, TheLooperBufferGetsFreshViewsOfWhatItHolds)
+TEST_F (PatchEventEntry, TheLooperBufferViewsFollowWhatItHolds)
 {
     patch->processDataViewUpdate (0, engine.getCurrentTime());
 
@@ -173,10 +173,27 @@ TEST_F (PatchEventEntry, TheLooperBufferGetsFreshViewsOfWhatItHolds)
         EXPECT_EQ (view->refCount, 1);
     }
 
-    // A second update replaces the views; the old ones go away with their last holder.
-    const auto* first = patch->getLooper().getWriteView();
+    // A new block: the same views follow it, so that taking it in on the audio thread neither
+    // makes nor frees a view.
+    const Float64Buffer* before[4];
+
+    for (int which = 0; which < 4; ++which)
+        before[which] = patch->getLooper().getView (which);
+
+    auto& record = *patch->getDataRef (0);
+    record.requestedSizeInBytes = 2 * record.sizeInBytes;
+    growToRequestedSize (record);
+
     patch->processDataViewUpdate (0, engine.getCurrentTime());
-    EXPECT_NE (patch->getLooper().getWriteView(), first);
+
+    for (int which = 0; which < 4; ++which)
+    {
+        const auto* view = patch->getLooper().getView (which);
+        EXPECT_EQ (view, before[which]);
+        EXPECT_EQ (view->cachedSize, 88200u);
+        EXPECT_EQ (view->cachedData, reinterpret_cast<double*> (record.data));
+        EXPECT_EQ (view->refCount, 1);
+    }
 }
 
 TEST_F (PatchEventEntry, ParameterEventsGoThroughTheSetters)

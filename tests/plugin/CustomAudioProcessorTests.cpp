@@ -95,12 +95,15 @@ namespace
         EXPECT_TRUE (processor.hasEditor());
     }
 
-    TEST (CustomAudioProcessor, ReportsOneChunkOfLatencyOncePrepared)
+    // A host may read the latency before it prepares the plug-in, and must not see it change
+    // when it does.
+    TEST (CustomAudioProcessor, ReportsOneChunkOfLatencyFromTheStart)
     {
         CustomAudioProcessor processor { patcherDescription };
+        EXPECT_EQ (processor.getLatencySamples(), 32);
+
         processor.setRateAndBufferSizeDetails (48000.0, 256);
         processor.prepareToPlay (48000.0, 256);
-
         EXPECT_EQ (processor.getLatencySamples(), 32);
     }
 
@@ -208,8 +211,54 @@ namespace
         run.play (64);
         EXPECT_TRUE (processor.isHostPlaying());
 
+        // A block the host gives no position for carries the last one on, as an LV2 host's
+        // blocks between its position messages need.
+        run.playHead.position.reset();
+        run.processor->processBlock (run.buffer, run.midi);
+        EXPECT_TRUE (processor.isHostPlaying());
+
+        run.playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, 4.0, false };
+        run.processor->processBlock (run.buffer, run.midi);
+        EXPECT_FALSE (processor.isHostPlaying());
+
         run.playHead.position.reset();
         run.processor->processBlock (run.buffer, run.midi);
         EXPECT_FALSE (processor.isHostPlaying());
+    }
+
+    /** A play head that counts how often it is asked. */
+    class CountingPlayHead  : public FakePlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            ++numQueries;
+            return FakePlayHead::getPosition();
+        }
+
+        mutable int numQueries = 0;
+    };
+
+    // Some hosts work out their position afresh whenever they are asked, so a block of many
+    // chunks asks once.
+    TEST (CustomAudioProcessor, AsksThePlayHeadOnceABlock)
+    {
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        CountingPlayHead playHead;
+        playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, 0.0, true };
+        processor->setPlayHead (&playHead);
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+        }
+
+        EXPECT_EQ (playHead.numQueries, 4);
     }
 } // namespace

@@ -297,7 +297,8 @@ namespace
         Tessera::CoreObject core (nullptr);
         core.getEngine().setPatcher (std::make_unique<OneParameterPatcher> (info));
 
-        const TesseraFloatParameter tested (0, info, core, 1);
+        const ParameterChangeTime changeTime;
+        const TesseraFloatParameter tested (0, info, core, changeTime, 1);
         EXPECT_FLOAT_EQ (tested.getNormalisableRange().interval, GetParam().interval);
     }
 

@@ -199,6 +199,105 @@ namespace
                                                PerformanceCase { "MappedCcsIn100", 100, ControlRoad::mappedCcs },
                                                PerformanceCase { "MappedCcsIn512", 512, ControlRoad::mappedCcs },
                                                PerformanceCase { "AutomationIn32", 32, ControlRoad::hostAutomation },
-                                               PerformanceCase { "AutomationIn512", 512, ControlRoad::hostAutomation }),
+                                               PerformanceCase { "AutomationIn512", 512, ControlRoad::hostAutomation },
+                                               PerformanceCase { "AutomationIn1024", 1024, ControlRoad::hostAutomation },
+                                               PerformanceCase { "AutomationIn2048", 2048, ControlRoad::hostAutomation },
+                                               PerformanceCase { "AutomationIn4096", 4096, ControlRoad::hostAutomation }),
                               [] (const testing::TestParamInfo<PerformanceCase>& info) { return info.param.name; });
+
+    //==============================================================================
+    struct FirstBlockCase
+    {
+        std::string name;
+        int blockSize;
+        bool preparedBefore;     // played at another block size, then prepared again
+        bool kitLoaded;          // the default kit waits to be handed over in the first block
+    };
+
+    void PrintTo (const FirstBlockCase& testCase, std::ostream* stream)  { *stream << testCase.name; }
+
+    class FirstBlockTest  : public testing::TestWithParam<FirstBlockCase> {};
+
+    // Some hosts make a new instance whenever they prepare the plug-in, so whatever the first
+    // block does on the audio thread happens at every prepare.
+    TEST_P (FirstBlockTest, AllocatesNothingAfterPrepareToPlay)
+    {
+        if (! ScopedHeapAllocationCounter::isAvailable())
+            GTEST_SKIP() << "allocations cannot be counted with this C library";
+
+        ProcessorDataFolders folders (GetParam().kitLoaded ? ProcessorDataFolders::Content::factory : ProcessorDataFolders::Content::none);
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        auto& custom = dynamic_cast<CustomAudioProcessor&> (*processor);
+        FakePlayHead playHead;
+        playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, 8.0, true };
+        processor->setPlayHead (&playHead);
+
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        const auto prepare = [&] (int blockSize)
+        {
+            processor->setRateAndBufferSizeDetails (48000.0, blockSize);
+            processor->prepareToPlay (48000.0, blockSize);
+        };
+
+        const auto fillMidi = [&] (int blockSize)
+        {
+            midi.clear();
+
+            for (int i = 0; i < blockSize; i += 7)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 28, (juce::uint8) 100), i);
+        };
+
+        if (GetParam().preparedBefore)
+        {
+            prepare (100);
+            juce::AudioBuffer<float> buffer (2, 100);
+
+            for (int block = 0; block < 50; ++block)
+            {
+                fillMidi (100);
+                processor->processBlock (buffer, midi);
+                custom.drainEngineEvents();
+            }
+        }
+
+        if (GetParam().kitLoaded)
+        {
+            const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+
+            while (custom.getKitManager().getState() != KitManager::State::loaded)
+            {
+                ASSERT_LT (juce::Time::getMillisecondCounter(), giveUp) << "the kit did not load";
+                dispatchPendingMessages();
+                juce::Thread::sleep (2);
+            }
+        }
+
+        prepare (GetParam().blockSize);
+        juce::AudioBuffer<float> buffer (2, GetParam().blockSize);
+        buffer.clear();
+        fillMidi (GetParam().blockSize);
+
+        int allocations = 0;
+
+        {
+            ScopedHeapAllocationCounter counter;
+            processor->processBlock (buffer, midi);
+            allocations = counter.getNumAllocations();
+        }
+
+        EXPECT_EQ (allocations, 0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (CustomAudioProcessor,
+                              FirstBlockTest,
+                              testing::Values (FirstBlockCase { "NewInstanceIn32", 32, false, false },
+                                               FirstBlockCase { "NewInstanceIn512", 512, false, false },
+                                               FirstBlockCase { "NewInstanceIn4096", 4096, false, false },
+                                               FirstBlockCase { "NewInstanceWithTheKitIn512", 512, false, true },
+                                               FirstBlockCase { "PreparedAgainIn33", 33, true, false },
+                                               FirstBlockCase { "PreparedAgainIn2048", 2048, true, false },
+                                               FirstBlockCase { "PreparedAgainWithTheKitIn512", 512, true, true }),
+                              [] (const testing::TestParamInfo<FirstBlockCase>& info) { return info.param.name; });
 } // namespace

@@ -12,6 +12,7 @@ struct HostPosition
     std::optional<std::pair<int, int>> timeSignature;
     std::optional<double> ppq;
     bool playing = false;
+    std::optional<double> seconds {};
 
     juce::AudioPlayHead::PositionInfo toPositionInfo() const
     {
@@ -25,6 +26,9 @@ struct HostPosition
 
         if (ppq.has_value())
             info.setPpqPosition (*ppq);
+
+        if (seconds.has_value())
+            info.setTimeInSeconds (*seconds);
 
         info.setIsPlaying (playing);
         return info;

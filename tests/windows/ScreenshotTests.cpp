@@ -9,11 +9,16 @@
 #include "TestWindows.h"
 
 #include "CreditsText.h"
+#include "Identifiers.h"
+#include "IsolatedDataFolders.h"
 #include "NotificationPrompter.h"
 #include "Palette.h"
+#include "SettingsStore.h"
+#include "WindowCredits.h"
 #include "WindowInput.h"
 #include "WindowLabel.h"
 #include "WindowMultiLine.h"
+#include "WindowSettings.h"
 
 using namespace Screenshots;
 
@@ -68,6 +73,55 @@ TEST (Screenshots, TheBannerShowsAtTheTopOfTheEditorInBothLooks)
             const auto below = image.getPixelAt (juce::roundToInt (300 * scale), juce::roundToInt (60 * scale));
             EXPECT_NE (below, juce::Colour (0xff009b6a));
             EXPECT_NE (below, Palette::windowBackground);
+        }
+}
+
+TEST (Screenshots, TheSettingsAndCreditsWindowsCoverTheEditorInBothLooks)
+{
+    for (const auto& look : looks)
+        for (const auto scale : scales)
+        {
+            const auto bright = juce::String (look.name) == "bright";
+            SCOPED_TRACE (nameFor ("settings", look, scale));
+            IsolatedDataFolders folders;
+            WindowTestHost windows;
+            EditorStandIn editor (look, windows);
+
+            // The look shown is the one chosen in the window.
+            juce::SharedResourcePointer<SettingsStore> settings;
+            settings->tree.setProperty (Ids::theme, bright, nullptr);
+
+            windows.manager().open (WindowType::settings);
+            auto* settingsWindow = dynamic_cast<WindowSettings*> (windows.manager().getCurrentWindow());
+            ASSERT_NE (settingsWindow, nullptr);
+            const auto settingsImage = WindowImages::snapshot (editor, scale);
+            write (settingsImage, nameFor ("settings", look, scale));
+
+            const auto& chosen = bright ? settingsWindow->brightButton : settingsWindow->darkButton;
+            const auto& other = bright ? settingsWindow->darkButton : settingsWindow->brightButton;
+            const auto filled = WindowImages::over (Palette::windowBackground, Palette::whiteMid);
+            const auto pixelInside = [&] (const juce::Component& button)
+            {
+                const auto p = (button.getPosition().toFloat() + juce::Point<float> (3, 3)) * scale;
+                return settingsImage.getPixelAt ((int) p.x, (int) p.y);
+            };
+
+            EXPECT_TRUE (WindowImages::isNear (pixelInside (chosen), filled));
+            EXPECT_EQ (pixelInside (other), Palette::windowBackground);
+
+            // Nothing of the theme label runs under the theme buttons.
+            const auto gap = (juce::Rectangle<float> (162, 162, 5, 28) * scale).toNearestInt();
+            EXPECT_TRUE (WindowImages::inkBounds (settingsImage, Palette::windowBackground, gap).isEmpty());
+
+            windows.manager().open (WindowType::credits);
+            ASSERT_NE (dynamic_cast<WindowCredits*> (windows.manager().getCurrentWindow()), nullptr);
+            const auto creditsImage = WindowImages::snapshot (editor, scale);
+            write (creditsImage, nameFor ("credits", look, scale));
+
+            // The window covers the editor; only its own faint picture lies over its background.
+            EXPECT_FALSE (WindowImages::areIdentical (creditsImage, settingsImage));
+            const auto corner = creditsImage.getPixelAt (juce::roundToInt (2 * scale), juce::roundToInt (573 * scale));
+            EXPECT_LE (WindowImages::distance (corner, Palette::windowBackground), 24);
         }
 }
 

@@ -1,0 +1,721 @@
+// An LV2 host that times a plug-in's run loop: it loads any instrument plug-in that takes MIDI on an
+// atom input, gives it the worker it may ask for, waits until it has loaded what it needs and
+// sounds, and then plays a MIDI file through it with the host transport running, taking the CPU
+// time of the plug-in's audio-thread calls alone. It also writes the MIDI files it plays.
+
+#include "Lv2UridMap.h"
+#include "Lv2Worker.h"
+#include "MidiFile.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/resize-port/resize-port.h>
+#include <lv2/time/time.h>
+#include <lv2/worker/worker.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using lv2host::Lv2Worker;
+    using lv2host::MidiFile;
+    using lv2host::UridMap;
+
+    /** Output below this counts as silence. */
+    constexpr float silenceThreshold = 1.0e-3f;
+
+    /** The CPU time this thread has used, in seconds. */
+    double threadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+    }
+
+    void printUsage()
+    {
+        std::fprintf (stderr,
+                      "usage: kestrivel-lv2bench write FILE [--seconds S] [--interval-ms MS] [--notes N]\n"
+                      "                                     [--first-note N] [--tempo BPM]\n"
+                      "       kestrivel-lv2bench run BUNDLE_PATH|- PLUGIN_URI --midi FILE [--seconds S]\n"
+                      "                              [--sample-rate R] [--block-size N] [--tempo BPM]\n"
+                      "                              [--warm-up-seconds S]\n"
+                      "A bundle path of - loads every installed plug-in.\n");
+    }
+
+    //==============================================================================
+    struct WriteOptions
+    {
+        std::string path;
+        double seconds = 60.0;
+        double intervalMs = 50.0;
+        int notes = 28;
+        int firstNote = 36;
+        double tempo = 120.0;
+    };
+
+    /** A note-on every interval, cycling over the notes from the first one up, each released half
+        an interval later; an interval of 0 writes a file without notes. */
+    int writePerformance (const WriteOptions& options)
+    {
+        std::vector<MidiFile::Event> events;
+
+        if (options.intervalMs > 0.0 && options.notes > 0)
+        {
+            const auto interval = options.intervalMs * 0.001;
+
+            for (int i = 0; i * interval < options.seconds; ++i)
+            {
+                const auto note = static_cast<uint8_t> (std::clamp (options.firstNote + i % options.notes, 0, 127));
+                events.push_back ({ i * interval, 3, { 0x99, note, 100 } });
+                events.push_back ({ (i + 0.5) * interval, 3, { 0x89, note, 0 } });
+            }
+        }
+
+        if (! MidiFile::write (options.path, events, options.tempo))
+        {
+            std::fprintf (stderr, "FAIL: cannot write %s\n", options.path.c_str());
+            return 1;
+        }
+
+        std::printf ("wrote %zu events over %g s to %s\n", events.size(), options.seconds, options.path.c_str());
+        return 0;
+    }
+
+    //==============================================================================
+    struct RunOptions
+    {
+        std::string bundlePath;
+        std::string pluginUri;
+        std::string midiPath;
+        double seconds = 60.0;
+        double sampleRate = 48000.0;
+        int blockSize = 32;
+        double tempo = 120.0;
+        double warmUpSeconds = 60.0;
+    };
+
+    struct Urids
+    {
+        explicit Urids (UridMap& map)
+            : atomChunk (map.map (LV2_ATOM__Chunk)),
+              atomSequence (map.map (LV2_ATOM__Sequence)),
+              atomInt (map.map (LV2_ATOM__Int)),
+              atomFloat (map.map (LV2_ATOM__Float)),
+              midiEvent (map.map (LV2_MIDI__MidiEvent)),
+              timePosition (map.map (LV2_TIME__Position)),
+              timeFrame (map.map (LV2_TIME__frame)),
+              timeSpeed (map.map (LV2_TIME__speed)),
+              timeBar (map.map (LV2_TIME__bar)),
+              timeBarBeat (map.map (LV2_TIME__barBeat)),
+              timeBeat (map.map (LV2_TIME__beat)),
+              timeBeatUnit (map.map (LV2_TIME__beatUnit)),
+              timeBeatsPerBar (map.map (LV2_TIME__beatsPerBar)),
+              timeBeatsPerMinute (map.map (LV2_TIME__beatsPerMinute)),
+              maxBlockLength (map.map (LV2_BUF_SIZE__maxBlockLength)),
+              minBlockLength (map.map (LV2_BUF_SIZE__minBlockLength)),
+              nominalBlockLength (map.map (LV2_BUF_SIZE__nominalBlockLength)),
+              sampleRate (map.map (LV2_PARAMETERS__sampleRate))
+        {
+        }
+
+        const LV2_URID atomChunk, atomSequence, atomInt, atomFloat, midiEvent;
+        const LV2_URID timePosition, timeFrame, timeSpeed, timeBar, timeBarBeat, timeBeat;
+        const LV2_URID timeBeatUnit, timeBeatsPerBar, timeBeatsPerMinute;
+        const LV2_URID maxBlockLength, minBlockLength, nominalBlockLength, sampleRate;
+    };
+
+    /** Every port of the plug-in, connected: audio outputs to buffers that are checked, other
+        audio to silence, controls at their defaults, the first MIDI atom input to the sequence
+        the host writes, any other atom port to an empty buffer. */
+    class ConnectedPorts
+    {
+    public:
+        bool plan (LilvWorld* world, const LilvPlugin* plugin, int blockSize)
+        {
+            LilvNode* inputPort = lilv_new_uri (world, LV2_CORE__InputPort);
+            LilvNode* audioPort = lilv_new_uri (world, LV2_CORE__AudioPort);
+            LilvNode* controlPort = lilv_new_uri (world, LV2_CORE__ControlPort);
+            LilvNode* atomPort = lilv_new_uri (world, LV2_ATOM__AtomPort);
+            LilvNode* midiEvent = lilv_new_uri (world, LV2_MIDI__MidiEvent);
+            LilvNode* minimumSize = lilv_new_uri (world, LV2_RESIZE_PORT__minimumSize);
+
+            const auto numPorts = lilv_plugin_get_num_ports (plugin);
+            controls.assign (numPorts, 0.0f);
+
+            for (uint32_t index = 0; index < numPorts; ++index)
+            {
+                const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+                const auto isInput = lilv_port_is_a (plugin, port, inputPort);
+
+                if (lilv_port_is_a (plugin, port, audioPort))
+                {
+                    if (isInput)
+                        silentInputs.push_back (index);
+                    else
+                        audioOutputs.push_back (index);
+                }
+                else if (lilv_port_is_a (plugin, port, controlPort))
+                {
+                    LilvNode* defaultValue = nullptr;
+                    lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
+                    controls[index] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
+                    lilv_node_free (defaultValue);
+                    controlPorts.push_back (index);
+                }
+                else if (lilv_port_is_a (plugin, port, atomPort))
+                {
+                    if (LilvNode* size = lilv_port_get (plugin, port, minimumSize))
+                    {
+                        atomBytes = std::max (atomBytes, static_cast<size_t> (lilv_node_as_int (size)));
+                        lilv_node_free (size);
+                    }
+
+                    if (isInput && midiInput < 0 && lilv_port_supports_event (plugin, port, midiEvent))
+                        midiInput = index;
+                    else if (isInput)
+                        otherAtomInputs.push_back (index);
+                    else
+                        atomOutputs.push_back (index);
+                }
+            }
+
+            for (auto* node : { inputPort, audioPort, controlPort, atomPort, midiEvent, minimumSize })
+                lilv_node_free (node);
+
+            const auto words = (atomBytes + sizeof (uint64_t) - 1) / sizeof (uint64_t);
+            midiBuffer.assign (words, 0);
+            emptyInputs.assign (otherAtomInputs.size(), std::vector<uint64_t> (words, 0));
+            outputBuffers.assign (atomOutputs.size(), std::vector<uint64_t> (words, 0));
+            audio.assign (audioOutputs.size(), std::vector<float> (static_cast<size_t> (blockSize)));
+            silence.assign (static_cast<size_t> (blockSize), 0.0f);
+
+            if (midiInput < 0 || audioOutputs.empty())
+            {
+                std::fprintf (stderr, "FAIL: the plug-in needs a MIDI atom input and an audio output\n");
+                return false;
+            }
+
+            return true;
+        }
+
+        void connect (LilvInstance* instance)
+        {
+            for (size_t i = 0; i < audioOutputs.size(); ++i)
+                lilv_instance_connect_port (instance, audioOutputs[i], audio[i].data());
+
+            for (const auto index : silentInputs)
+                lilv_instance_connect_port (instance, index, silence.data());
+
+            for (const auto index : controlPorts)
+                lilv_instance_connect_port (instance, index, &controls[index]);
+
+            lilv_instance_connect_port (instance, static_cast<uint32_t> (midiInput), midiBuffer.data());
+
+            for (size_t i = 0; i < otherAtomInputs.size(); ++i)
+                lilv_instance_connect_port (instance, otherAtomInputs[i], emptyInputs[i].data());
+
+            for (size_t i = 0; i < atomOutputs.size(); ++i)
+                lilv_instance_connect_port (instance, atomOutputs[i], outputBuffers[i].data());
+        }
+
+        /** Readies every atom port for the next run: the other inputs empty sequences, the
+            outputs empty chunks of their full capacity. */
+        void resetAtoms (const Urids& urids)
+        {
+            for (auto& buffer : emptyInputs)
+            {
+                auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (buffer.data());
+                sequence->atom = { sizeof (LV2_Atom_Sequence_Body), urids.atomSequence };
+                sequence->body = { 0, 0 };
+            }
+
+            for (auto& buffer : outputBuffers)
+            {
+                auto* atom = reinterpret_cast<LV2_Atom*> (buffer.data());
+                atom->type = urids.atomChunk;
+                atom->size = static_cast<uint32_t> (buffer.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
+            }
+        }
+
+        size_t getAtomBytes() const noexcept  { return midiBuffer.size() * sizeof (uint64_t); }
+        uint8_t* getMidiBuffer() noexcept     { return reinterpret_cast<uint8_t*> (midiBuffer.data()); }
+
+        /** The largest magnitude on every output, or -1 when one is not a number. */
+        float peakOf (int frames) const
+        {
+            float peak = 0.0f;
+
+            for (const auto& channel : audio)
+                for (int i = 0; i < frames; ++i)
+                {
+                    if (! std::isfinite (channel[static_cast<size_t> (i)]))
+                        return -1.0f;
+
+                    peak = std::max (peak, std::abs (channel[static_cast<size_t> (i)]));
+                }
+
+            return peak;
+        }
+
+        /** Whether every output has gone past the silence threshold in this block. */
+        bool allOutputsSound (int frames) const
+        {
+            return std::all_of (audio.begin(), audio.end(), [frames] (const std::vector<float>& channel)
+            {
+                return std::any_of (channel.begin(), channel.begin() + frames, [] (float s) { return std::abs (s) > silenceThreshold; });
+            });
+        }
+
+    private:
+        std::vector<uint32_t> audioOutputs, silentInputs, controlPorts, otherAtomInputs, atomOutputs;
+        int64_t midiInput = -1;
+        size_t atomBytes = 65536;
+        std::vector<float> controls;
+        std::vector<std::vector<float>> audio;
+        std::vector<float> silence;
+        std::vector<uint64_t> midiBuffer;
+        std::vector<std::vector<uint64_t>> emptyInputs;
+        std::vector<std::vector<uint64_t>> outputBuffers;
+    };
+
+    /** Forges each block's input: the host transport, playing at a steady tempo, then the MIDI
+        events due in the block. */
+    class InputForge
+    {
+    public:
+        InputForge (UridMap& map, const Urids& uridsToUse, double sampleRateToUse, double tempoToUse)
+            : urids (uridsToUse), sampleRate (sampleRateToUse), tempo (tempoToUse)
+        {
+            lv2_atom_forge_init (&forge, map.getMapFeatureData());
+        }
+
+        /** Writes the block starting at frame blockStart into buffer; events is walked from next on. */
+        void write (uint8_t* buffer, size_t capacity, int64_t blockStart, int frames,
+                    const std::vector<MidiFile::Event>& events, size_t& next, double eventOffsetSeconds)
+        {
+            lv2_atom_forge_set_buffer (&forge, buffer, capacity);
+            LV2_Atom_Forge_Frame sequenceFrame;
+            lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
+
+            const auto beat = static_cast<double> (blockStart) / sampleRate * tempo / 60.0;
+            const auto bar = std::floor (beat / beatsPerBar);
+
+            LV2_Atom_Forge_Frame objectFrame;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &objectFrame, 0, urids.timePosition);
+            lv2_atom_forge_key (&forge, urids.timeFrame);
+            lv2_atom_forge_long (&forge, blockStart);
+            lv2_atom_forge_key (&forge, urids.timeSpeed);
+            lv2_atom_forge_float (&forge, 1.0f);
+            lv2_atom_forge_key (&forge, urids.timeBeatsPerMinute);
+            lv2_atom_forge_float (&forge, static_cast<float> (tempo));
+            lv2_atom_forge_key (&forge, urids.timeBeatsPerBar);
+            lv2_atom_forge_float (&forge, static_cast<float> (beatsPerBar));
+            lv2_atom_forge_key (&forge, urids.timeBeatUnit);
+            lv2_atom_forge_int (&forge, 4);
+            lv2_atom_forge_key (&forge, urids.timeBar);
+            lv2_atom_forge_long (&forge, static_cast<int64_t> (bar));
+            lv2_atom_forge_key (&forge, urids.timeBarBeat);
+            lv2_atom_forge_float (&forge, static_cast<float> (beat - bar * beatsPerBar));
+            lv2_atom_forge_key (&forge, urids.timeBeat);
+            lv2_atom_forge_double (&forge, beat);
+            lv2_atom_forge_pop (&forge, &objectFrame);
+
+            const auto blockEnd = blockStart + frames;
+
+            for (; next < events.size(); ++next)
+            {
+                const auto& event = events[next];
+                const auto frame = static_cast<int64_t> (std::llround ((event.seconds + eventOffsetSeconds) * sampleRate));
+
+                if (frame >= blockEnd)
+                    break;
+
+                lv2_atom_forge_frame_time (&forge, std::max<int64_t> (0, frame - blockStart));
+                lv2_atom_forge_atom (&forge, event.size, urids.midiEvent);
+                lv2_atom_forge_write (&forge, event.bytes.data(), event.size);
+            }
+
+            lv2_atom_forge_pop (&forge, &sequenceFrame);
+        }
+
+    private:
+        static constexpr double beatsPerBar = 4.0;
+
+        const Urids& urids;
+        const double sampleRate;
+        const double tempo;
+        LV2_Atom_Forge forge {};
+    };
+
+    /** Every block's input sequence, packed. */
+    struct Inputs
+    {
+        std::vector<uint64_t> words;
+        std::vector<size_t> starts;
+    };
+
+    //==============================================================================
+    class BenchSession
+    {
+    public:
+        BenchSession (const RunOptions& optionsToUse, UridMap& mapToUse, const Urids& uridsToUse)
+            : options (optionsToUse), map (mapToUse), urids (uridsToUse),
+              forge (mapToUse, uridsToUse, optionsToUse.sampleRate, optionsToUse.tempo),
+              maxBlock (optionsToUse.blockSize), sampleRateOption (static_cast<float> (optionsToUse.sampleRate))
+        {
+        }
+
+        ~BenchSession()
+        {
+            if (instance != nullptr)
+            {
+                lilv_instance_deactivate (instance);
+                lilv_instance_free (instance);
+            }
+        }
+
+        int run (LilvWorld* world, const LilvPlugin* plugin, const std::vector<MidiFile::Event>& performance)
+        {
+            if (! ports.plan (world, plugin, options.blockSize) || ! instantiate (plugin))
+                return 1;
+
+            if (! warmUp())
+                return 1;
+
+            // The whole performance's input, forged before the clock starts: each block's
+            // sequence, packed one after the other in whole 64-bit words.
+            const auto totalFrames = static_cast<int64_t> (std::llround (options.seconds * options.sampleRate));
+            const auto numBlocks = static_cast<size_t> ((totalFrames + options.blockSize - 1) / options.blockSize);
+            std::vector<uint64_t> scratch (ports.getAtomBytes() / sizeof (uint64_t));
+            Inputs inputs;
+            size_t next = 0;
+            const auto performanceStart = static_cast<double> (frame) / options.sampleRate;
+
+            for (size_t block = 0; block < numBlocks; ++block)
+            {
+                forge.write (reinterpret_cast<uint8_t*> (scratch.data()), scratch.size() * sizeof (uint64_t),
+                             frame + static_cast<int64_t> (block) * options.blockSize, options.blockSize,
+                             performance, next, performanceStart);
+
+                const auto* atom = reinterpret_cast<const LV2_Atom*> (scratch.data());
+                const auto words = (sizeof (LV2_Atom) + atom->size + sizeof (uint64_t) - 1) / sizeof (uint64_t);
+                inputs.starts.push_back (inputs.words.size());
+                inputs.words.insert (inputs.words.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (words));
+            }
+
+            // The host's own share of the loop, measured alone, is taken off the loop's time.
+            const auto hostAlone = timeLoop (inputs, false);
+            const auto loop = timeLoop (inputs, true);
+
+            if (failed)
+                return 1;
+
+            const auto audioSeconds = static_cast<double> (numBlocks) * options.blockSize / options.sampleRate;
+            const auto pluginSeconds = std::max (0.0, loop - hostAlone);
+
+            std::printf ("plug-in %s\n", options.pluginUri.c_str());
+            std::printf ("audio seconds %.3f, blocks %zu of %d, events %zu, sounding blocks %zu\n",
+                         audioSeconds, numBlocks, options.blockSize, next, soundingBlocks);
+            std::printf ("run-loop cpu seconds %.6f (loop %.6f, host alone %.6f), real-time factor %.1f\n",
+                         pluginSeconds, loop, hostAlone, pluginSeconds > 0.0 ? audioSeconds / pluginSeconds : 0.0);
+            return 0;
+        }
+
+    private:
+        bool instantiate (const LilvPlugin* plugin)
+        {
+            minBlock = 1;
+            optionList = {
+                { LV2_OPTIONS_INSTANCE, 0, urids.maxBlockLength, sizeof (int32_t), urids.atomInt, &maxBlock },
+                { LV2_OPTIONS_INSTANCE, 0, urids.minBlockLength, sizeof (int32_t), urids.atomInt, &minBlock },
+                { LV2_OPTIONS_INSTANCE, 0, urids.nominalBlockLength, sizeof (int32_t), urids.atomInt, &maxBlock },
+                { LV2_OPTIONS_INSTANCE, 0, urids.sampleRate, sizeof (float), urids.atomFloat, &sampleRateOption },
+                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
+            };
+
+            mapFeature = { LV2_URID__map, map.getMapFeatureData() };
+            unmapFeature = { LV2_URID__unmap, map.getUnmapFeatureData() };
+            optionsFeature = { LV2_OPTIONS__options, optionList.data() };
+            boundedBlockFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+            const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedBlockFeature,
+                                              worker.getFeature(), nullptr };
+
+            instance = lilv_plugin_instantiate (plugin, options.sampleRate, features);
+
+            if (instance == nullptr)
+            {
+                std::fprintf (stderr, "FAIL: %s could not be instantiated\n", options.pluginUri.c_str());
+                return false;
+            }
+
+            worker.setInterface (lilv_instance_get_handle (instance),
+                                 static_cast<const LV2_Worker_Interface*> (lilv_instance_get_extension_data (instance, LV2_WORKER__interface)));
+            ports.connect (instance);
+            lilv_instance_activate (instance);
+            return true;
+        }
+
+        /** One block with the given events, the worker's work done after it; answers the block's peak. */
+        float runBlock (const std::vector<MidiFile::Event>& events, size_t& next, double offsetSeconds)
+        {
+            forge.write (ports.getMidiBuffer(), ports.getAtomBytes(), frame, options.blockSize, events, next, offsetSeconds);
+            ports.resetAtoms (urids);
+            lilv_instance_run (instance, static_cast<uint32_t> (options.blockSize));
+            worker.deliverResponses();
+            worker.doScheduledWork();
+            frame += options.blockSize;
+            return ports.peakOf (options.blockSize);
+        }
+
+        /** Plays a probe note now and then until every output has sounded, which a plug-in that
+            loads its samples in the background does only once they are in; then lets the sound
+            die away. Nothing of this is timed. */
+        bool warmUp()
+        {
+            const auto started = std::chrono::steady_clock::now();
+            const auto blocksPerSecond = options.sampleRate / options.blockSize;
+            std::vector<MidiFile::Event> probe { { 0.0, 3, { 0x99, 38, 100 } }, { 0.05, 3, { 0x89, 38, 0 } } };
+
+            for (auto sounded = false; ! sounded;)
+            {
+                if (std::chrono::steady_clock::now() - started > std::chrono::duration<double> (options.warmUpSeconds))
+                {
+                    std::fprintf (stderr, "FAIL: %s did not sound within %g s\n", options.pluginUri.c_str(), options.warmUpSeconds);
+                    return false;
+                }
+
+                size_t next = 0;
+                const auto offset = static_cast<double> (frame) / options.sampleRate;
+
+                for (int block = 0; block < static_cast<int> (blocksPerSecond * 0.25) && ! sounded; ++block)
+                {
+                    if (runBlock (probe, next, offset) < 0.0f)
+                    {
+                        std::fprintf (stderr, "FAIL: %s made output that is not a number\n", options.pluginUri.c_str());
+                        return false;
+                    }
+
+                    sounded = ports.allOutputsSound (options.blockSize);
+                }
+            }
+
+            const std::vector<MidiFile::Event> none;
+
+            for (int block = 0; block < static_cast<int> (blocksPerSecond * 5.0); ++block)
+            {
+                size_t next = 0;
+                runBlock (none, next, 0.0);
+            }
+
+            return true;
+        }
+
+        /** The thread's CPU time for the whole performance, block by block; with runPlugin false,
+            the same loop without the plug-in's calls. Work the plug-in hands its worker is done
+            outside the time taken. */
+        double timeLoop (const Inputs& inputs, bool runPlugin)
+        {
+            auto* midiBuffer = ports.getMidiBuffer();
+            double workSeconds = 0.0;
+
+            const auto start = threadCpuSeconds();
+
+            for (const auto first : inputs.starts)
+            {
+                const auto* sequence = reinterpret_cast<const LV2_Atom*> (inputs.words.data() + first);
+                std::memcpy (midiBuffer, sequence, sizeof (LV2_Atom) + sequence->size);
+                ports.resetAtoms (urids);
+
+                if (! runPlugin)
+                    continue;
+
+                lilv_instance_run (instance, static_cast<uint32_t> (options.blockSize));
+                worker.deliverResponses();
+
+                if (worker.hasPendingWork())
+                {
+                    const auto workStart = threadCpuSeconds();
+                    worker.doScheduledWork();
+                    workSeconds += threadCpuSeconds() - workStart;
+                }
+
+                const auto peak = ports.peakOf (options.blockSize);
+                failed = failed || peak < 0.0f;
+                soundingBlocks += peak > silenceThreshold ? 1 : 0;
+            }
+
+            const auto elapsed = threadCpuSeconds() - start - workSeconds;
+
+            if (failed)
+                std::fprintf (stderr, "FAIL: %s made output that is not a number\n", options.pluginUri.c_str());
+
+            return elapsed;
+        }
+
+        const RunOptions& options;
+        UridMap& map;
+        const Urids& urids;
+        InputForge forge;
+        ConnectedPorts ports;
+        Lv2Worker worker;
+
+        int32_t maxBlock;
+        int32_t minBlock = 1;
+        float sampleRateOption;
+        std::vector<LV2_Options_Option> optionList;
+        LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedBlockFeature {};
+
+        LilvInstance* instance = nullptr;
+        int64_t frame = 0;
+        size_t soundingBlocks = 0;
+        bool failed = false;
+    };
+
+    int runPerformance (const RunOptions& options)
+    {
+        MidiFile midi;
+
+        if (! midi.read (options.midiPath))
+        {
+            std::fprintf (stderr, "FAIL: %s: %s\n", options.midiPath.c_str(), midi.getError().c_str());
+            return 1;
+        }
+
+        LilvWorld* world = lilv_world_new();
+        LilvNode* bundle = nullptr;
+
+        if (options.bundlePath == "-")
+        {
+            lilv_world_load_all (world);
+        }
+        else
+        {
+            auto path = options.bundlePath;
+
+            if (path.back() != '/')
+                path += '/';
+
+            bundle = lilv_new_file_uri (world, nullptr, path.c_str());
+            lilv_world_load_bundle (world, bundle);
+        }
+
+        LilvNode* uri = lilv_new_uri (world, options.pluginUri.c_str());
+        const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        auto result = 1;
+
+        if (plugin == nullptr)
+        {
+            std::fprintf (stderr, "FAIL: no plug-in <%s>\n", options.pluginUri.c_str());
+        }
+        else
+        {
+            UridMap map;
+            const Urids urids (map);
+            BenchSession session (options, map, urids);
+            result = session.run (world, plugin, midi.getEvents());
+        }
+
+        lilv_node_free (uri);
+
+        if (bundle != nullptr)
+        {
+            lilv_world_unload_bundle (world, bundle);
+            lilv_node_free (bundle);
+        }
+
+        lilv_world_free (world);
+        return result;
+    }
+
+    //==============================================================================
+    bool parseNumber (const std::string& text, double& value)
+    {
+        char* end = nullptr;
+        value = std::strtod (text.c_str(), &end);
+        return end != text.c_str() && *end == 0 && std::isfinite (value);
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::vector<std::string> args (argv + 1, argv + argc);
+
+    const auto usage = []
+    {
+        printUsage();
+        return 2;
+    };
+
+    if (args.size() >= 2 && args[0] == "write")
+    {
+        WriteOptions options;
+        options.path = args[1];
+
+        for (size_t i = 2; i < args.size(); i += 2)
+        {
+            double value = 0.0;
+
+            if (i + 1 >= args.size() || ! parseNumber (args[i + 1], value))
+                return usage();
+
+            if (args[i] == "--seconds")            options.seconds = value;
+            else if (args[i] == "--interval-ms")   options.intervalMs = value;
+            else if (args[i] == "--notes")         options.notes = static_cast<int> (value);
+            else if (args[i] == "--first-note")    options.firstNote = static_cast<int> (value);
+            else if (args[i] == "--tempo")         options.tempo = value;
+            else                                   return usage();
+        }
+
+        return writePerformance (options);
+    }
+
+    if (args.size() >= 3 && args[0] == "run")
+    {
+        RunOptions options;
+        options.bundlePath = args[1];
+        options.pluginUri = args[2];
+
+        for (size_t i = 3; i < args.size(); i += 2)
+        {
+            if (i + 1 >= args.size())
+                return usage();
+
+            double value = 0.0;
+            const auto isNumber = parseNumber (args[i + 1], value);
+
+            if (args[i] == "--midi")                               options.midiPath = args[i + 1];
+            else if (args[i] == "--seconds" && isNumber)           options.seconds = value;
+            else if (args[i] == "--sample-rate" && isNumber)       options.sampleRate = value;
+            else if (args[i] == "--block-size" && isNumber)        options.blockSize = static_cast<int> (value);
+            else if (args[i] == "--tempo" && isNumber)             options.tempo = value;
+            else if (args[i] == "--warm-up-seconds" && isNumber)   options.warmUpSeconds = value;
+            else                                                   return usage();
+        }
+
+        if (options.midiPath.empty() || ! (options.seconds > 0.0) || ! (options.sampleRate > 0.0)
+            || options.blockSize <= 0 || ! (options.tempo > 0.0))
+            return usage();
+
+        return runPerformance (options);
+    }
+
+    return usage();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "PluginPorts.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+/** What the host hands the plug-in in one block: its transport first, then parameter changes,
+    then MIDI in the order given, which must be that of their frames.
+*/
+struct BlockInput
+{
+    /** A time:Position, with or without time:beat; without it a host says where it is by its bar
+        and the beat within the bar alone, as Ardour does.
+    */
+    struct Position
+    {
+        int64_t frame = 0;
+        bool playing = false;
+        double beatsPerMinute = 120.0;
+        double beat = 0.0;
+        bool withBeat = true;
+    };
+
+    struct Parameter
+    {
+        LV2_URID property;
+        float value; // in the parameter's own range
+    };
+
+    struct Midi
+    {
+        int frame;
+        std::array<uint8_t, 3> bytes;
+    };
+
+    std::optional<Position> position;
+    std::vector<Parameter> parameters;
+    std::vector<Midi> midi;
+};
+
+/** One MIDI message the plug-in sent, at its frame in the block. */
+struct BlockMidi
+{
+    int frame;
+    std::vector<uint8_t> bytes;
+};
+
+/**
+    One instance of the plug-in, run a block at a time. It fails, saying why, on anything a real
+    host would choke on: output that is not a finite number, or an atom output that is not a
+    sequence of events in order within the block.
+*/
+class PluginInstance
+{
+public:
+    PluginInstance (const LilvPlugin* plugin, const PortPlan& plan, UridMap& uridMap, const Urids& urids,
+                    double sampleRate, int maximumBlockSize);
+    ~PluginInstance();
+
+    /** False, with the reason printed, when the plug-in cannot be made. */
+    bool instantiate();
+
+    /** Runs one block of at most the maximum block size. */
+    bool run (const BlockInput& input, int numFrames);
+
+    const float* getAudio (size_t channel) const    { return audioOutputs[channel].data(); }
+    size_t getNumAudioOutputs() const               { return audioOutputs.size(); }
+    const std::vector<BlockMidi>& getMidi() const   { return midiOutput; }
+    float getLatency() const                        { return latency; }
+
+    /** The URID of a parameter of the plug-in, named by its identifier. */
+    LV2_URID getParameterUrid (const char* pluginUri, const char* parameterId);
+
+private:
+    static size_t atomWords (size_t bytes)      { return (bytes + sizeof (uint64_t) - 1) / sizeof (uint64_t); }
+    size_t atomCapacity() const                 { return atomInput.size() * sizeof (uint64_t); }
+
+    LV2_Atom_Sequence* getInputSequence()       { return reinterpret_cast<LV2_Atom_Sequence*> (atomInput.data()); }
+    LV2_Atom_Sequence* getOutputSequence()      { return reinterpret_cast<LV2_Atom_Sequence*> (atomOutput.data()); }
+
+    void writeInput (const BlockInput& input);
+    void writePosition (const BlockInput::Position& position);
+    bool checkAudio (int numFrames) const;
+    bool readMidi (int numFrames);
+
+    const LilvPlugin* plugin;
+    const PortPlan& plan;
+    UridMap& uridMap;
+    const Urids& urids;
+    const double sampleRate;
+
+    int32_t maxBlock;
+    int32_t minBlock = 1;
+    float sampleRateOption;
+    std::vector<LV2_Options_Option> optionList;
+    LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedBlockFeature {};
+
+    std::vector<std::vector<float>> audioOutputs;
+    std::vector<uint64_t> atomInput;  // 64-bit words keep the sequences aligned as LV2 requires
+    std::vector<uint64_t> atomOutput;
+    std::vector<float> controlInputs;
+    std::vector<float> controlOutputs;
+    float latency = -1.0f;
+
+    LV2_Atom_Forge forge {};
+    std::vector<BlockMidi> midiOutput;
+    LilvInstance* instance = nullptr;
+
+    PluginInstance (const PluginInstance&) = delete;
+    PluginInstance& operator= (const PluginInstance&) = delete;
+};
