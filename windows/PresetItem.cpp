@@ -2,6 +2,7 @@
 
 #include "FittedText.h"
 #include "Palette.h"
+#include "WindowCaption.h"
 #include "WindowFont.h"
 
 namespace
@@ -60,6 +61,12 @@ void PresetItem::paint (juce::Graphics& g)
     g.setColour (separator);
     g.fillRect (0, h - 1, w, 1);
 
+    // With its capitals in the middle of the row, as the window widgets place their text; and
+    // only narrowed, so that every row's name has the same size.
+    const auto area = juce::Rectangle<int> (textIndent, 0, juce::jmax (0, w - textIndent), h);
+    const auto narrowed = FittedText::narrow (name, font, (float) area.getWidth());
+
     g.setColour (Palette::whiteMid);
-    FittedText::drawNarrowed (g, name, font, { textIndent, 4, juce::jmax (0, w - textIndent), h }, juce::Justification::left);
+    g.setFont (narrowed);
+    g.drawText (name, WindowCaption::lineArea (narrowed, area), juce::Justification::centredLeft, true);
 }

@@ -381,6 +381,22 @@ TEST (PresetItem, IsFilledWhenMarkedLitWhenHoveredAndAlwaysHasItsLine)
     }
 }
 
+TEST (PresetItem, PutsTheCapitalsOfItsNameInTheMiddleOfTheRowAndNarrowsALongOne)
+{
+    for (const auto* name : { "HAT", "KICK DRUM HEAVY ROLLING THUNDER" })
+    {
+        SCOPED_TRACE (name);
+        PresetItem row (juce::File ("/no/such/folder").getChildFile (juce::String (name) + ".preset"));
+        row.setBounds (0, 0, columnWidth, 32);
+
+        // Above the line along the bottom.
+        const auto ink = WindowImages::inkBounds (WindowImages::paintOf (row), juce::Colours::transparentBlack, { 0, 0, columnWidth, 31 }, 8);
+        EXPECT_NEAR (ink.toFloat().getCentreY(), 16.0f, 1.0f);
+        EXPECT_GE (ink.getX(), 8);
+        EXPECT_LE (ink.getRight(), columnWidth);
+    }
+}
+
 TEST (PresetContainer, AClickMarksOnlyItsRowAndReportsItOnce)
 {
     PresetViewer column;
