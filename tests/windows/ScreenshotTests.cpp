@@ -265,3 +265,35 @@ TEST (Screenshots, TheUpdatesWindowInEachOfItsStatesAndBothLooks)
                 }
             }
 }
+
+TEST (Screenshots, EveryWindowOfTheTableOpenInTheEditorInBothLooks)
+{
+    for (int type = -1; type <= 16; ++type)
+        for (const auto& look : looks)
+            for (const auto scale : scales)
+            {
+                EditorTestFolders folders;
+                EditorWindowHost host;
+
+                // Chosen before the window opens, as a window reads the settings when it is built.
+                host.chooseTheme (look.bright);
+                host.manager().open (type);
+                auto* window = host.manager().getCurrentWindow();
+
+                if (window == nullptr)
+                    continue;
+
+                const auto name = nameFor (("editor_with_" + window->title.toLowerCase().replaceCharacter (' ', '_')).toRawUTF8(), look, scale);
+                SCOPED_TRACE (name);
+                const auto image = picture (host, look, scale);
+                write (image, name);
+
+                // The window is the whole picture: its background at every corner, where the
+                // editor's own picture would otherwise show.
+                for (const auto point : { juce::Point<float> (1, 1), { 414, 1 }, { 1, 574 }, { 414, 574 } })
+                {
+                    const auto p = (point * scale).toInt();
+                    EXPECT_LE (WindowImages::distance (image.getPixelAt (p.x, p.y), Palette::windowBackground), 24) << point.toString();
+                }
+            }
+}
