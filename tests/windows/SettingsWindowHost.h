@@ -14,9 +14,9 @@
 /**
     Data folders of the test's own, then the plug-in with its own editor on the desktop, with a
     recording opener in the editor's window manager, so that nothing a window opens is ever
-    launched. Nothing a test stores in the settings outlives it. No kit is installed in these
-    folders, so the editor opens with the missing-assets window, which opening the settings
-    replaces.
+    launched, and the update check stays off the network. Nothing a test stores in the settings
+    outlives it. No kit is installed in these folders, so the editor opens with the missing-assets
+    window, which opening the settings replaces.
 */
 class SettingsWindowHost
 {
@@ -66,6 +66,16 @@ public:
         return nullptr;
     }
 
+    /** Written before the plug-in reads its settings: with no release-notes address its update
+        check stays off the network.
+    */
+    static bool keepUpdateCheckOffline (const IsolatedDataFolders& dataFolders)
+    {
+        juce::XmlElement xml ("SETTINGS");
+        xml.setAttribute ("releaseNotesUrl", juce::String());
+        return dataFolders.getUserFolder().createDirectory() && dataFolders.getSettingsFile().replaceWithText (xml.toString());
+    }
+
     static void closeMessageBoxes()
     {
         for (int attempts = 0; attempts < 10; ++attempts)
@@ -85,6 +95,7 @@ public:
     }
 
     IsolatedDataFolders folders;
+    const bool offline = keepUpdateCheckOffline (folders);
     EditorWindowHost windows;
     RecordingOpener& opener = RecordingOpener::installIn (windows.manager());
     DesktopMouse mouse { windows.layer() };
