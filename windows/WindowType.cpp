@@ -1,6 +1,7 @@
 #include "WindowType.h"
 
 #include "WindowCredits.h"
+#include "WindowMidiCcMappings.h"
 #include "WindowMissingAssets.h"
 #include "WindowSettings.h"
 
@@ -11,6 +12,7 @@ std::unique_ptr<Window> WindowType::createWindow (int type, WindowManager& manag
         case settings:          return std::make_unique<WindowSettings> (manager);
         case credits:           return std::make_unique<WindowCredits> (manager);
         case missingAssets:     return std::make_unique<WindowMissingAssets> (manager);
+        case midiCcMappings:    return std::make_unique<WindowMidiCcMappings> (manager);
         default:                return nullptr;
     }
 }
