@@ -28,7 +28,7 @@ void ParameterSlider::mouseDown (const juce::MouseEvent& e)
     // The framework's slider follows drags only after a press it saw, so skipping the press is enough.
     if (ParameterMenuClick::isMenuClick (e))
     {
-        ParameterMenuClick::showAtMouse (getPopupMenu());
+        ParameterMenuClick::showAtMouse (getPopupMenu(), *this);
         return;
     }
 

@@ -21,7 +21,7 @@ void ParameterToggleButton::mouseDown (const juce::MouseEvent& e)
 
     if (menuPressHeld)
     {
-        ParameterMenuClick::showAtMouse (getPopupMenu());
+        ParameterMenuClick::showAtMouse (getPopupMenu(), *this);
         return;
     }
 

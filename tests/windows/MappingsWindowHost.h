@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopMouse.h"
+#include "ListPrinters.h"
 #include "WindowTestHost.h"
 
 #include "CcMappingsEditor.h"
