@@ -178,8 +178,7 @@ CcMappingsEditor::Item::Item (const MidiCcMapping& mapping, juce::AudioProcessor
       isLearning (learning),
       parameterSelector (parameterState.state),
       minSlider (parameterState.getParameter (mapping.parameterIdentifier.toString())),
-      maxSlider (parameterState.getParameter (mapping.parameterIdentifier.toString())),
-      parameters (parameterState)
+      maxSlider (parameterState.getParameter (mapping.parameterIdentifier.toString()))
 {
     // Each handler calls its callback as its last step and touches nothing of the row after it.
     learnButton.setToggleState (isLearning, juce::dontSendNotification);
@@ -232,7 +231,7 @@ CcMappingsEditor::Item::Item (const MidiCcMapping& mapping, juce::AudioProcessor
             onRemove();
     };
 
-    setParameter (parameters.getParameter (parameterIdentifier.toString()));
+    setParameter (parameterState.getParameter (parameterIdentifier.toString()));
 
     for (auto* widget : std::initializer_list<juce::Component*> { &learnButton, &ccSelector, &ccValueIndicator, &parameterSelector,
                                                                   &minSlider, &maxSlider, &parameterValueIndicator, &removeButton })

@@ -156,8 +156,6 @@ public:
         juce::TextButton removeButton { "x" };
 
     private:
-        juce::AudioProcessorValueTreeState& parameters;
-
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Item)
     };
 
