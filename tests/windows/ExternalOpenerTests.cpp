@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
-// Nothing here starts a program: the cases either refuse the target or find no program to start.
+#include <unistd.h>
+
+#include <functional>
+
+// Nothing here starts the desktop's opener: the cases refuse the target, find no program to
+// start, or start a stand-in of the test's own.
 
 TEST (ChildProcessOpener, RefusesTargetsThatXdgOpenWouldMisread)
 {
@@ -105,4 +110,79 @@ TEST (ChildProcessOpener, FailsWhenThereIsNoXdgOpenToStart)
     EXPECT_FALSE (opener.open ("https://www.varnholmics.example/"));
 
     emptyFolder.getFile().deleteRecursively();
+}
+
+namespace
+{
+    bool waitUntil (const std::function<bool()>& condition)
+    {
+        for (int attempt = 0; attempt < 500; ++attempt)
+        {
+            if (condition())
+                return true;
+
+            juce::Thread::sleep (10);
+        }
+
+        return false;
+    }
+
+    /** The children of this process that have ended and not been collected. */
+    int countZombieChildren()
+    {
+        int zombies = 0;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto status = entry.getFile().getChildFile ("status");
+
+            if (! entry.getFile().getFileName().containsOnly ("0123456789") || ! status.existsAsFile())
+                continue;
+
+            juce::StringArray lines;
+            lines.addLines (status.loadFileAsString());
+
+            const auto field = [&lines] (const char* name)
+            {
+                for (const auto& line : lines)
+                    if (line.startsWith (name))
+                        return line.fromFirstOccurrenceOf (":", false, false).trim();
+
+                return juce::String();
+            };
+
+            if (field ("PPid:").getIntValue() == (int) ::getpid() && field ("State:").startsWith ("Z"))
+                ++zombies;
+        }
+
+        return zombies;
+    }
+}
+
+TEST (ChildProcessOpener, HandsTheTargetOverAsOneArgumentAndCollectsEndedPrograms)
+{
+    // A stand-in for xdg-open that writes down what it was given; "wait" keeps it running a while.
+    const juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto log = folder.getChildFile ("arguments");
+    const auto program = folder.getChildFile ("xdg-open");
+    ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log.getFullPathName() + "'\n"
+                                          "[ \"$1\" = wait ] && sleep 2\nexit 0\n",
+                                          false, false, "\n"));
+    ASSERT_TRUE (program.setExecutePermission (true));
+    const ScopedEnvironmentVariable path ("PATH", folder.getFullPathName().toStdString() + ":/bin:/usr/bin");
+
+    // Characters a shell would act on reach the program as they are.
+    const juce::String target ("https://x.example/?a=$(touch pwned);`id`|&>'\"");
+    ChildProcessOpener opener;
+    ASSERT_TRUE (opener.open (target));
+    ASSERT_TRUE (waitUntil ([] { return countZombieChildren() == 1; })) << "the program ends, and is seen to";
+    EXPECT_EQ (log.loadFileAsString(), "1|" + target + "\n");
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+
+    ASSERT_TRUE (opener.open ("wait"));
+    EXPECT_EQ (countZombieChildren(), 0) << "the next opening collects the ended program";
+
+    folder.deleteRecursively();
 }

@@ -4,7 +4,11 @@
 
 #include "WindowCredits.h"
 #include "WindowMidiCcMappings.h"
+#include "WindowPresetBrowser.h"
+#include "WindowPresetOverwrite.h"
+#include "WindowPresetSave.h"
 #include "WindowSettings.h"
+#include "WindowUpdates.h"
 
 #include <climits>
 #include <functional>
@@ -20,10 +24,14 @@ namespace
 
     // One row per window that exists; each new window adds its own.
     const ExistingWindow existingWindows[] = {
+        { WindowType::presetBrowser, "Select Preset", [] (Window* w) { return dynamic_cast<WindowPresetBrowser*> (w) != nullptr; } },
+        { WindowType::presetSave, "Save Preset", [] (Window* w) { return dynamic_cast<WindowPresetSave*> (w) != nullptr; } },
+        { WindowType::presetOverwrite, "Overwrite Preset", [] (Window* w) { return dynamic_cast<WindowPresetOverwrite*> (w) != nullptr; } },
         { WindowType::settings, "Settings", [] (Window* w) { return dynamic_cast<WindowSettings*> (w) != nullptr; } },
         { WindowType::credits, "Credits", [] (Window* w) { return dynamic_cast<WindowCredits*> (w) != nullptr; } },
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },
         { WindowType::midiCcMappings, "Midi Mappings", [] (Window* w) { return dynamic_cast<WindowMidiCcMappings*> (w) != nullptr; } },
+        { WindowType::updates, "Updates", [] (Window* w) { return dynamic_cast<WindowUpdates*> (w) != nullptr; } },
     };
 
     // Numbers outside the window table, and the one for no window.
