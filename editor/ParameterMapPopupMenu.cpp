@@ -1,5 +1,8 @@
 #include "ParameterMapPopupMenu.h"
 
+#include "CustomAudioEditor.h"
+#include "ParameterSlider.h"
+#include "ParameterToggleButton.h"
 #include "WindowManager.h"
 
 namespace
@@ -91,3 +94,25 @@ juce::PopupMenu ParameterMapPopupMenu::build (juce::Component& control,
 
     return menu;
 }
+
+template <typename Control>
+juce::PopupMenu getParameterMapPopupMenu (Control& control,
+                                          CustomAudioProcessor& processor,
+                                          const juce::RangedAudioParameter& parameter)
+{
+    // Read under the processor's editor lock; the host opens and closes editors on this thread.
+    auto* editor = dynamic_cast<CustomAudioEditor*> (processor.getActiveEditor());
+
+    if (editor == nullptr)
+        return {};
+
+    auto& look = editor->theme == CustomAudioEditor::brightTheme ? static_cast<juce::LookAndFeel&> (editor->brightLook)
+                                                                  : static_cast<juce::LookAndFeel&> (editor->darkLook);
+
+    return ParameterMapPopupMenu::build (control, processor.getCcMapper(), parameter, look, editor->windowManager);
+}
+
+template juce::PopupMenu getParameterMapPopupMenu<ParameterSlider> (ParameterSlider&, CustomAudioProcessor&,
+                                                                    const juce::RangedAudioParameter&);
+template juce::PopupMenu getParameterMapPopupMenu<ParameterToggleButton> (ParameterToggleButton&, CustomAudioProcessor&,
+                                                                          const juce::RangedAudioParameter&);

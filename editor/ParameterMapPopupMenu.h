@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class CustomAudioProcessor;
 class WindowManager;
 
 /** The MIDI CC mapping menu of a parameter control. */
@@ -27,3 +28,11 @@ namespace ParameterMapPopupMenu
                            juce::LookAndFeel& look,
                            WindowManager& windowManager);
 }
+
+/** The mapping menu of a parameter control, in the look of the open editor's theme; empty when
+    the processor has no editor of its own open. Made for ParameterSlider and ParameterToggleButton.
+*/
+template <typename Control>
+juce::PopupMenu getParameterMapPopupMenu (Control& control,
+                                          CustomAudioProcessor& processor,
+                                          const juce::RangedAudioParameter& parameter);

@@ -1,5 +1,6 @@
 #include "ParameterSlider.h"
 
+#include "ParameterMapPopupMenu.h"
 #include "ParameterMenuClick.h"
 
 namespace
@@ -44,6 +45,9 @@ void ParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
 
 juce::PopupMenu ParameterSlider::getPopupMenu()
 {
+    if (auto* parameter = processor.getParameterState().getParameter (parameterIdentifier))
+        return getParameterMapPopupMenu (*this, processor, *parameter);
+
     return {};
 }
 
