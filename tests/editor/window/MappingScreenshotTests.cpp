@@ -127,6 +127,8 @@ TEST_F (MappingScreenshots, TheFadersMenuAndItsCcList)
             // opened last is drawn in the look's own menu background.
             const auto writeAndCheck = [&] (const juce::String& fileName, juce::Component& lastMenu)
             {
+                // A new window needs a moment before the screen shows it at all.
+                runMessageLoopFor (200);
                 const auto area = areaWithMenus (screen);
                 const auto picture = capture (area, scale);
                 ASSERT_TRUE (writePng (picture, screenshotFile (fileName)));
@@ -175,6 +177,14 @@ TEST_F (MappingScreenshots, TheMappingsWindowWithThreeRowsOneOfThemLearning)
         auto& rows = window->mappingsEditor.items;
         ASSERT_EQ (rows.size(), 3);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return rows[0]->ccValueIndicator.value == 90; }, 2000));
+
+        // The window has come up on the screen once its corner shows the window's background.
+        const auto corner = (screen.getScreenBounds().getPosition() + juce::Point<int> (2, 2)) * scale;
+        ASSERT_TRUE (runMessageLoopUntil ([&]
+        {
+            const auto pixel = captureScreenArea ({ corner.x, corner.y, 1, 1 });
+            return pixel.isValid() && pixel.getPixelAt (0, 0) == Palette::windowBackground;
+        }, 5000));
 
         for (const auto theme : { CustomAudioEditor::brightTheme, CustomAudioEditor::darkTheme })
         {
