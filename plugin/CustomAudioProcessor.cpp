@@ -126,7 +126,7 @@ void CustomAudioProcessor::sendNoteTable()
     for (const auto& problem : table.problems)
         log ("Settings: " + problem);
 
-    sendInportList (Tessera::computeMessageTag (Ids::midiNotes.toString().toRawUTF8()), table.notes.data(), (int) table.notes.size());
+    noteTable = sendInportList (Tessera::computeMessageTag (Ids::midiNotes.toString().toRawUTF8()), table.notes.data(), (int) table.notes.size());
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::createParameterLayout (Tessera::CoreObject& core,

@@ -219,8 +219,9 @@ namespace
     class FirstBlockTest  : public testing::TestWithParam<FirstBlockCase> {};
 
     // Some hosts make a new instance whenever they prepare the plug-in, so whatever the first
-    // block does on the audio thread happens at every prepare.
-    TEST_P (FirstBlockTest, AllocatesNothingAfterPrepareToPlay)
+    // block does on the audio thread happens at every prepare. What the instance sent the patch
+    // as it was made is taken in the first block, and must not be freed there either.
+    TEST_P (FirstBlockTest, NeitherAllocatesNorFreesAfterPrepareToPlay)
     {
         if (! ScopedHeapAllocationCounter::isAvailable())
             GTEST_SKIP() << "allocations cannot be counted with this C library";
@@ -279,15 +280,17 @@ namespace
         buffer.clear();
         fillMidi (GetParam().blockSize);
 
-        int allocations = 0;
+        int allocations = 0, frees = 0;
 
         {
             ScopedHeapAllocationCounter counter;
             processor->processBlock (buffer, midi);
             allocations = counter.getNumAllocations();
+            frees = counter.getNumFrees();
         }
 
         EXPECT_EQ (allocations, 0);
+        EXPECT_EQ (frees, 0);
     }
 
     INSTANTIATE_TEST_SUITE_P (CustomAudioProcessor,
