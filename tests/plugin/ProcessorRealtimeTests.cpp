@@ -70,11 +70,21 @@ namespace
         hostAutomation
     };
 
+    /** How the performance's kit change is asked for: by the host restoring a state, or by the
+        user loading a preset.
+    */
+    enum class KitChange
+    {
+        hostRestore,
+        preset
+    };
+
     struct PerformanceCase
     {
         std::string name;
         int blockSize;
         ControlRoad road;
+        KitChange kitChange = KitChange::hostRestore;
     };
 
     void PrintTo (const PerformanceCase& testCase, std::ostream* stream)  { *stream << testCase.name; }
@@ -161,8 +171,24 @@ namespace
         ASSERT_TRUE (host.playUntilKitLoaded());
         perform ((int) ProcessorTestHost::sampleRate * 2 / host.blockSize);
 
-        // Restoring a state that names another kit empties every slot and fills it anew.
-        host.restoreState (host.saveState().replace ("kit=\"Kit01\"", "kit=\"" + secondKit.getFileName() + "\""));
+        // Asking for another kit empties every slot and fills it anew.
+        const auto namingTheSecondKit = [this] (const juce::String& state)
+        {
+            return state.replace ("kit=\"Kit01\"", "kit=\"" + secondKit.getFileName() + "\"");
+        };
+
+        if (GetParam().kitChange == KitChange::hostRestore)
+        {
+            host.restoreState (namingTheSecondKit (host.saveState()));
+        }
+        else
+        {
+            auto& processor = host.getProcessor();
+            const auto preset = processor.userFolder.getChildFile ("Second Kit.preset");
+            ASSERT_TRUE (processor.savePreset (preset).wasOk());
+            ASSERT_TRUE (preset.replaceWithText (namingTheSecondKit (preset.loadFileAsString())));
+            processor.selectPreset (preset);
+        }
 
         ScopedHeapAllocationCounter allocationCounter;
         ScopedLockCounter lockCounter;
@@ -202,7 +228,8 @@ namespace
                                                PerformanceCase { "AutomationIn512", 512, ControlRoad::hostAutomation },
                                                PerformanceCase { "AutomationIn1024", 1024, ControlRoad::hostAutomation },
                                                PerformanceCase { "AutomationIn2048", 2048, ControlRoad::hostAutomation },
-                                               PerformanceCase { "AutomationIn4096", 4096, ControlRoad::hostAutomation }),
+                                               PerformanceCase { "AutomationIn4096", 4096, ControlRoad::hostAutomation },
+                                               PerformanceCase { "PresetOfAnotherKitIn512", 512, ControlRoad::hostAutomation, KitChange::preset }),
                               [] (const testing::TestParamInfo<PerformanceCase>& info) { return info.param.name; });
 
     //==============================================================================
