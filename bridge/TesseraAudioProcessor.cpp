@@ -312,6 +312,8 @@ void TesseraAudioProcessor::releaseResources()
 template <typename SampleType>
 void TesseraAudioProcessor::processWholeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
 {
+    // Whichever thread the host runs this block on, what it hands the engine allocates nothing.
+    const Tessera::Engine::BlockThreadScope blockThread (coreObject.getEngine());
     const auto start = coreObject.getEngine().getCurrentTime();
     sendHostTransport (readHostPosition (buffer.getNumSamples()), start);
     parameterChangeTime.set (start);

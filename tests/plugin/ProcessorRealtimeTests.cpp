@@ -1,12 +1,16 @@
 // The audio thread's side of the processor: CC mappings act in the chunk they arrive in, and a
-// dense performance neither allocates nor locks while a kit loads.
+// dense performance neither allocates nor locks while a kit loads, nor when the host moves its
+// blocks to another thread.
 
 #include "ProcessorTestHost.h"
 
 #include <gmock/gmock.h>
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -330,4 +334,118 @@ namespace
                                                FirstBlockCase { "PreparedAgainIn2048", 2048, true, false },
                                                FirstBlockCase { "PreparedAgainWithTheKitIn512", 512, true, true }),
                               [] (const testing::TestParamInfo<FirstBlockCase>& info) { return info.param.name; });
+
+    //==============================================================================
+    /** A thread of the host's that runs one job at a time for the test's thread, which waits
+        until the job is done.
+    */
+    class HostThread
+    {
+    public:
+        HostThread() : thread ([this] { run(); }) {}
+
+        ~HostThread()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                quit = true;
+            }
+
+            changed.notify_all();
+            thread.join();
+        }
+
+        void runAndWait (std::function<void()> jobToRun)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            job = std::move (jobToRun);
+            changed.notify_all();
+            changed.wait (lock, [this] { return job == nullptr; });
+        }
+
+    private:
+        void run()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            while (true)
+            {
+                changed.wait (lock, [this] { return quit || job != nullptr; });
+
+                if (quit)
+                    return;
+
+                job();
+                job = nullptr;
+                changed.notify_all();
+            }
+        }
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::function<void()> job;
+        bool quit = false;
+        std::thread thread;
+    };
+
+    // Hosts with a pool of audio threads run successive blocks on whichever thread is free. Every
+    // block hands the engine something from the audio thread: the moving transport, the changes
+    // of mapped controllers and the fader. Neither a thread's first block nor any later one may
+    // allocate or free.
+    TEST (CustomAudioProcessor, NeitherAllocatesNorFreesWhenBlocksRunOnAlternatingThreads)
+    {
+        if (! ScopedHeapAllocationCounter::isAvailable())
+            GTEST_SKIP() << "allocations cannot be counted with this C library";
+
+        ProcessorDataFolders folders;
+        ProcessorTestHost host;
+
+        for (const auto& [cc, parameterId] : controls)
+            host.getProcessor().getCcMapper().addMapping (makeMapping (cc, parameterId));
+
+        ASSERT_TRUE (host.playUntilKitLoaded());
+
+        juce::int64 position = 0;
+
+        const auto blockOn = [&] (HostThread* thread)
+        {
+            host.playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, (double) position / ProcessorTestHost::sampleRate * 2.0, true };
+
+            juce::MidiBuffer input;
+            input.addEvent (juce::MidiMessage::noteOn (1, 36 + (int) (position / host.blockSize) % 20, (juce::uint8) 100), 3);
+
+            for (size_t control = 0; control < controls.size(); ++control)
+                input.addEvent (juce::MidiMessage::controllerEvent (1, controls[control].first,
+                                                                    controlValue (control, (int) (position / host.blockSize))), 7);
+
+            const auto block = [&]
+            {
+                const ScopedHeapAllocationCounter counter;
+                host.processBlock (input, &counter);
+            };
+
+            if (thread != nullptr)
+                thread->runAndWait (block);
+            else
+                block();
+
+            position += host.blockSize;
+            host.runMessageThread();
+        };
+
+        for (int i = 0; i < 16; ++i)
+            blockOn (nullptr);
+
+        HostThread first, second, third;
+
+        for (int i = 0; i < 200; ++i)
+            blockOn (i % 2 == 0 ? &first : &second);
+
+        for (int i = 0; i < 200; ++i)
+            blockOn (i % 3 == 0 ? &third : i % 3 == 1 ? &first : &second);
+
+        EXPECT_FALSE (host.takeMessages ("Trig").empty());
+        EXPECT_EQ (host.audioThreadAllocations, 0);
+        EXPECT_EQ (host.audioThreadFrees, 0);
+    }
 } // namespace
