@@ -103,6 +103,7 @@ void TesseraAudioProcessor::drainEngineEvents()
         boundInterface->drainEvents();
 
     reportDroppedMidiMessages();
+    reportReplacedLists();
 }
 
 //==============================================================================
@@ -267,6 +268,26 @@ void TesseraAudioProcessor::reportDroppedMidiMessages()
     if (const auto numDropped = numDroppedMidiMessages.exchange (0); numDropped > 0)
         juce::Logger::writeToLog ("Dropped " + juce::String (numDropped) + " MIDI message" + (numDropped == 1 ? "" : "s")
                                   + ": a block brought or made more than there is room for");
+}
+
+// Only the newest list of each kind is wanted, so lists that give way to newer ones, and hits
+// merged into one still pending, are lost to nobody; they are reported, seldom, for whoever looks
+// for a message thread that lags.
+void TesseraAudioProcessor::reportReplacedLists()
+{
+    const auto counts = coreObject.getOutgoingEventCounts();
+    const auto replaced = counts.replacedLists - reportedListCounts.replacedLists;
+    const auto merged = counts.mergedLists - reportedListCounts.mergedLists;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if ((replaced == 0 && merged == 0)
+        || (lastListReportMs.has_value() && now - *lastListReportMs < listReportIntervalMs))
+        return;
+
+    juce::Logger::writeToLog (juce::String (replaced) + " list message" + (replaced == 1 ? "" : "s") + " from the patch gave way to newer ones and "
+                              + juce::String (merged) + " hit" + (merged == 1 ? " was" : "s were") + " merged into pending ones before the message thread took them");
+    reportedListCounts = counts;
+    lastListReportMs = now;
 }
 
 void TesseraAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer)

@@ -4,8 +4,11 @@
 
 #include "ProcessorTestHost.h"
 
+#include "CapturingLogger.h"
+
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <mutex>
@@ -235,6 +238,47 @@ namespace
                                                PerformanceCase { "AutomationIn4096", 4096, ControlRoad::hostAutomation },
                                                PerformanceCase { "PresetOfAnotherKitIn512", 512, ControlRoad::hostAutomation, KitChange::preset }),
                               [] (const testing::TestParamInfo<PerformanceCase>& info) { return info.param.name; });
+
+    //==============================================================================
+    // While the message thread lags, lists the patch sends give way to newer ones of their kind,
+    // and hits merge into those whose light is still to flash. Nothing is lost, but the message
+    // thread reports it, once for a stretch of polls rather than at every poll.
+    TEST (CustomAudioProcessor, ReportsListsReplacedOrMergedFromTheMessageThreadAndSeldom)
+    {
+        ProcessorDataFolders folders;
+        CapturingLogger logger;
+        ProcessorTestHost host;
+
+        const auto lag = [&host]
+        {
+            for (int block = 0; block < 600; ++block)
+            {
+                juce::MidiBuffer input;
+
+                if (block % 20 == 0)
+                    input.addEvent (juce::MidiMessage::noteOn (1, 36 + block / 20 % 4, (juce::uint8) 100), 0);
+
+                host.processBlock (input);
+            }
+        };
+
+        lag();
+        const auto counts = host.getProcessor().getCoreObject().getOutgoingEventCounts();
+        ASSERT_GT (counts.replacedLists, 0u);
+        ASSERT_GT (counts.mergedLists, 0u);
+        EXPECT_FALSE (logger.contains ("gave way"));
+
+        host.runMessageThread();
+        const auto expected = juce::String (counts.replacedLists) + " list messages from the patch gave way to newer ones and "
+                            + juce::String (counts.mergedLists) + " hits were merged into pending ones before the message thread took them";
+        EXPECT_TRUE (logger.contains (expected)) << logger.getLines().joinIntoString ("\n");
+
+        lag();
+        host.runMessageThread();
+        const auto lines = logger.getLines();
+        EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const juce::String& line) { return line.contains ("gave way"); }), 1)
+            << lines.joinIntoString ("\n");
+    }
 
     //==============================================================================
     struct FirstBlockCase
