@@ -3,9 +3,9 @@
 // sounds, and then plays a MIDI file through it with the host transport running, taking the CPU
 // time of the plug-in's audio-thread calls alone. It also writes the MIDI files it plays.
 
-#include "Lv2UridMap.h"
 #include "Lv2Worker.h"
 #include "MidiFile.h"
+#include "UridMap.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -35,7 +35,6 @@ namespace
 {
     using lv2host::Lv2Worker;
     using lv2host::MidiFile;
-    using lv2host::UridMap;
 
     /** Output below this counts as silence. */
     constexpr float silenceThreshold = 1.0e-3f;

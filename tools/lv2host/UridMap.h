@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-/** The host's URID map and unmap features. */
+/** The host's URID map and unmap features: every URI gets the next number, for the host's life. */
 class UridMap
 {
 public:
