@@ -5,20 +5,11 @@
 
 #include "Lv2Worker.h"
 #include "MidiFile.h"
-#include "UridMap.h"
+#include "PluginInstance.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/core/lv2.h>
-#include <lv2/midi/midi.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
-#include <lv2/resize-port/resize-port.h>
-#include <lv2/time/time.h>
-#include <lv2/worker/worker.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,189 +102,38 @@ namespace
         double warmUpSeconds = 60.0;
     };
 
-    struct Urids
+    /** The largest magnitude on every output, or -1 when one is not a number. */
+    float peakOf (const PluginInstance& instance, int frames)
     {
-        explicit Urids (UridMap& map)
-            : atomChunk (map.map (LV2_ATOM__Chunk)),
-              atomSequence (map.map (LV2_ATOM__Sequence)),
-              atomInt (map.map (LV2_ATOM__Int)),
-              atomFloat (map.map (LV2_ATOM__Float)),
-              midiEvent (map.map (LV2_MIDI__MidiEvent)),
-              timePosition (map.map (LV2_TIME__Position)),
-              timeFrame (map.map (LV2_TIME__frame)),
-              timeSpeed (map.map (LV2_TIME__speed)),
-              timeBar (map.map (LV2_TIME__bar)),
-              timeBarBeat (map.map (LV2_TIME__barBeat)),
-              timeBeat (map.map (LV2_TIME__beat)),
-              timeBeatUnit (map.map (LV2_TIME__beatUnit)),
-              timeBeatsPerBar (map.map (LV2_TIME__beatsPerBar)),
-              timeBeatsPerMinute (map.map (LV2_TIME__beatsPerMinute)),
-              maxBlockLength (map.map (LV2_BUF_SIZE__maxBlockLength)),
-              minBlockLength (map.map (LV2_BUF_SIZE__minBlockLength)),
-              nominalBlockLength (map.map (LV2_BUF_SIZE__nominalBlockLength)),
-              sampleRate (map.map (LV2_PARAMETERS__sampleRate))
-        {
-        }
+        float peak = 0.0f;
 
-        const LV2_URID atomChunk, atomSequence, atomInt, atomFloat, midiEvent;
-        const LV2_URID timePosition, timeFrame, timeSpeed, timeBar, timeBarBeat, timeBeat;
-        const LV2_URID timeBeatUnit, timeBeatsPerBar, timeBeatsPerMinute;
-        const LV2_URID maxBlockLength, minBlockLength, nominalBlockLength, sampleRate;
-    };
-
-    /** Every port of the plug-in, connected: audio outputs to buffers that are checked, other
-        audio to silence, controls at their defaults, the first MIDI atom input to the sequence
-        the host writes, any other atom port to an empty buffer. */
-    class ConnectedPorts
-    {
-    public:
-        bool plan (LilvWorld* world, const LilvPlugin* plugin, int blockSize)
-        {
-            LilvNode* inputPort = lilv_new_uri (world, LV2_CORE__InputPort);
-            LilvNode* audioPort = lilv_new_uri (world, LV2_CORE__AudioPort);
-            LilvNode* controlPort = lilv_new_uri (world, LV2_CORE__ControlPort);
-            LilvNode* atomPort = lilv_new_uri (world, LV2_ATOM__AtomPort);
-            LilvNode* midiEvent = lilv_new_uri (world, LV2_MIDI__MidiEvent);
-            LilvNode* minimumSize = lilv_new_uri (world, LV2_RESIZE_PORT__minimumSize);
-
-            const auto numPorts = lilv_plugin_get_num_ports (plugin);
-            controls.assign (numPorts, 0.0f);
-
-            for (uint32_t index = 0; index < numPorts; ++index)
+        for (size_t channel = 0; channel < instance.getNumAudioOutputs(); ++channel)
+            for (int i = 0; i < frames; ++i)
             {
-                const auto* port = lilv_plugin_get_port_by_index (plugin, index);
-                const auto isInput = lilv_port_is_a (plugin, port, inputPort);
+                const auto sample = instance.getAudio (channel)[i];
 
-                if (lilv_port_is_a (plugin, port, audioPort))
-                {
-                    if (isInput)
-                        silentInputs.push_back (index);
-                    else
-                        audioOutputs.push_back (index);
-                }
-                else if (lilv_port_is_a (plugin, port, controlPort))
-                {
-                    LilvNode* defaultValue = nullptr;
-                    lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
-                    controls[index] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
-                    lilv_node_free (defaultValue);
-                    controlPorts.push_back (index);
-                }
-                else if (lilv_port_is_a (plugin, port, atomPort))
-                {
-                    if (LilvNode* size = lilv_port_get (plugin, port, minimumSize))
-                    {
-                        atomBytes = std::max (atomBytes, static_cast<size_t> (lilv_node_as_int (size)));
-                        lilv_node_free (size);
-                    }
+                if (! std::isfinite (sample))
+                    return -1.0f;
 
-                    if (isInput && midiInput < 0 && lilv_port_supports_event (plugin, port, midiEvent))
-                        midiInput = index;
-                    else if (isInput)
-                        otherAtomInputs.push_back (index);
-                    else
-                        atomOutputs.push_back (index);
-                }
+                peak = std::max (peak, std::abs (sample));
             }
 
-            for (auto* node : { inputPort, audioPort, controlPort, atomPort, midiEvent, minimumSize })
-                lilv_node_free (node);
+        return peak;
+    }
 
-            const auto words = (atomBytes + sizeof (uint64_t) - 1) / sizeof (uint64_t);
-            midiBuffer.assign (words, 0);
-            emptyInputs.assign (otherAtomInputs.size(), std::vector<uint64_t> (words, 0));
-            outputBuffers.assign (atomOutputs.size(), std::vector<uint64_t> (words, 0));
-            audio.assign (audioOutputs.size(), std::vector<float> (static_cast<size_t> (blockSize)));
-            silence.assign (static_cast<size_t> (blockSize), 0.0f);
+    /** Whether every output has gone past the silence threshold in this block. */
+    bool allOutputsSound (const PluginInstance& instance, int frames)
+    {
+        for (size_t channel = 0; channel < instance.getNumAudioOutputs(); ++channel)
+        {
+            const auto* audio = instance.getAudio (channel);
 
-            if (midiInput < 0 || audioOutputs.empty())
-            {
-                std::fprintf (stderr, "FAIL: the plug-in needs a MIDI atom input and an audio output\n");
+            if (std::none_of (audio, audio + frames, [] (float s) { return std::abs (s) > silenceThreshold; }))
                 return false;
-            }
-
-            return true;
         }
 
-        void connect (LilvInstance* instance)
-        {
-            for (size_t i = 0; i < audioOutputs.size(); ++i)
-                lilv_instance_connect_port (instance, audioOutputs[i], audio[i].data());
-
-            for (const auto index : silentInputs)
-                lilv_instance_connect_port (instance, index, silence.data());
-
-            for (const auto index : controlPorts)
-                lilv_instance_connect_port (instance, index, &controls[index]);
-
-            lilv_instance_connect_port (instance, static_cast<uint32_t> (midiInput), midiBuffer.data());
-
-            for (size_t i = 0; i < otherAtomInputs.size(); ++i)
-                lilv_instance_connect_port (instance, otherAtomInputs[i], emptyInputs[i].data());
-
-            for (size_t i = 0; i < atomOutputs.size(); ++i)
-                lilv_instance_connect_port (instance, atomOutputs[i], outputBuffers[i].data());
-        }
-
-        /** Readies every atom port for the next run: the other inputs empty sequences, the
-            outputs empty chunks of their full capacity. */
-        void resetAtoms (const Urids& urids)
-        {
-            for (auto& buffer : emptyInputs)
-            {
-                auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (buffer.data());
-                sequence->atom = { sizeof (LV2_Atom_Sequence_Body), urids.atomSequence };
-                sequence->body = { 0, 0 };
-            }
-
-            for (auto& buffer : outputBuffers)
-            {
-                auto* atom = reinterpret_cast<LV2_Atom*> (buffer.data());
-                atom->type = urids.atomChunk;
-                atom->size = static_cast<uint32_t> (buffer.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
-            }
-        }
-
-        size_t getAtomBytes() const noexcept  { return midiBuffer.size() * sizeof (uint64_t); }
-        uint8_t* getMidiBuffer() noexcept     { return reinterpret_cast<uint8_t*> (midiBuffer.data()); }
-
-        /** The largest magnitude on every output, or -1 when one is not a number. */
-        float peakOf (int frames) const
-        {
-            float peak = 0.0f;
-
-            for (const auto& channel : audio)
-                for (int i = 0; i < frames; ++i)
-                {
-                    if (! std::isfinite (channel[static_cast<size_t> (i)]))
-                        return -1.0f;
-
-                    peak = std::max (peak, std::abs (channel[static_cast<size_t> (i)]));
-                }
-
-            return peak;
-        }
-
-        /** Whether every output has gone past the silence threshold in this block. */
-        bool allOutputsSound (int frames) const
-        {
-            return std::all_of (audio.begin(), audio.end(), [frames] (const std::vector<float>& channel)
-            {
-                return std::any_of (channel.begin(), channel.begin() + frames, [] (float s) { return std::abs (s) > silenceThreshold; });
-            });
-        }
-
-    private:
-        std::vector<uint32_t> audioOutputs, silentInputs, controlPorts, otherAtomInputs, atomOutputs;
-        int64_t midiInput = -1;
-        size_t atomBytes = 65536;
-        std::vector<float> controls;
-        std::vector<std::vector<float>> audio;
-        std::vector<float> silence;
-        std::vector<uint64_t> midiBuffer;
-        std::vector<std::vector<uint64_t>> emptyInputs;
-        std::vector<std::vector<uint64_t>> outputBuffers;
-    };
+        return true;
+    }
 
     /** Forges each block's input: the host transport, playing at a steady tempo, then the MIDI
         events due in the block. */
@@ -377,23 +218,24 @@ namespace
     public:
         BenchSession (const RunOptions& optionsToUse, UridMap& mapToUse, const Urids& uridsToUse)
             : options (optionsToUse), map (mapToUse), urids (uridsToUse),
-              forge (mapToUse, uridsToUse, optionsToUse.sampleRate, optionsToUse.tempo),
-              maxBlock (optionsToUse.blockSize), sampleRateOption (static_cast<float> (optionsToUse.sampleRate))
+              forge (mapToUse, uridsToUse, optionsToUse.sampleRate, optionsToUse.tempo)
         {
-        }
-
-        ~BenchSession()
-        {
-            if (instance != nullptr)
-            {
-                lilv_instance_deactivate (instance);
-                lilv_instance_free (instance);
-            }
         }
 
         int run (LilvWorld* world, const LilvPlugin* plugin, const std::vector<MidiFile::Event>& performance)
         {
-            if (! ports.plan (world, plugin, options.blockSize) || ! instantiate (plugin))
+            if (! planPorts (world, plugin, plan))
+                return 1;
+
+            if (plan.atomInput < 0 || plan.audioOutputs.empty())
+            {
+                std::fprintf (stderr, "FAIL: the plug-in needs a MIDI atom input and an audio output\n");
+                return 1;
+            }
+
+            instance = std::make_unique<PluginInstance> (plugin, plan, map, urids, options.sampleRate, options.blockSize, &worker);
+
+            if (! instance->instantiate())
                 return 1;
 
             if (! warmUp())
@@ -403,7 +245,7 @@ namespace
             // sequence, packed one after the other in whole 64-bit words.
             const auto totalFrames = static_cast<int64_t> (std::llround (options.seconds * options.sampleRate));
             const auto numBlocks = static_cast<size_t> ((totalFrames + options.blockSize - 1) / options.blockSize);
-            std::vector<uint64_t> scratch (ports.getAtomBytes() / sizeof (uint64_t));
+            std::vector<uint64_t> scratch (instance->getAtomCapacity() / sizeof (uint64_t));
             Inputs inputs;
             size_t next = 0;
             const auto performanceStart = static_cast<double> (frame) / options.sampleRate;
@@ -439,49 +281,17 @@ namespace
         }
 
     private:
-        bool instantiate (const LilvPlugin* plugin)
-        {
-            minBlock = 1;
-            optionList = {
-                { LV2_OPTIONS_INSTANCE, 0, urids.maxBlockLength, sizeof (int32_t), urids.atomInt, &maxBlock },
-                { LV2_OPTIONS_INSTANCE, 0, urids.minBlockLength, sizeof (int32_t), urids.atomInt, &minBlock },
-                { LV2_OPTIONS_INSTANCE, 0, urids.nominalBlockLength, sizeof (int32_t), urids.atomInt, &maxBlock },
-                { LV2_OPTIONS_INSTANCE, 0, urids.sampleRate, sizeof (float), urids.atomFloat, &sampleRateOption },
-                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
-            };
-
-            mapFeature = { LV2_URID__map, map.getMapFeatureData() };
-            unmapFeature = { LV2_URID__unmap, map.getUnmapFeatureData() };
-            optionsFeature = { LV2_OPTIONS__options, optionList.data() };
-            boundedBlockFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-            const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedBlockFeature,
-                                              worker.getFeature(), nullptr };
-
-            instance = lilv_plugin_instantiate (plugin, options.sampleRate, features);
-
-            if (instance == nullptr)
-            {
-                std::fprintf (stderr, "FAIL: %s could not be instantiated\n", options.pluginUri.c_str());
-                return false;
-            }
-
-            worker.setInterface (lilv_instance_get_handle (instance),
-                                 static_cast<const LV2_Worker_Interface*> (lilv_instance_get_extension_data (instance, LV2_WORKER__interface)));
-            ports.connect (instance);
-            lilv_instance_activate (instance);
-            return true;
-        }
-
         /** One block with the given events, the worker's work done after it; answers the block's peak. */
         float runBlock (const std::vector<MidiFile::Event>& events, size_t& next, double offsetSeconds)
         {
-            forge.write (ports.getMidiBuffer(), ports.getAtomBytes(), frame, options.blockSize, events, next, offsetSeconds);
-            ports.resetAtoms (urids);
-            lilv_instance_run (instance, static_cast<uint32_t> (options.blockSize));
+            forge.write (reinterpret_cast<uint8_t*> (instance->getInputSequence()), instance->getAtomCapacity(), frame,
+                         options.blockSize, events, next, offsetSeconds);
+            instance->readyAtomPorts();
+            instance->process (options.blockSize);
             worker.deliverResponses();
             worker.doScheduledWork();
             frame += options.blockSize;
-            return ports.peakOf (options.blockSize);
+            return peakOf (*instance, options.blockSize);
         }
 
         /** Plays a probe note now and then until every output has sounded, which a plug-in that
@@ -512,7 +322,7 @@ namespace
                         return false;
                     }
 
-                    sounded = ports.allOutputsSound (options.blockSize);
+                    sounded = allOutputsSound (*instance, options.blockSize);
                 }
             }
 
@@ -532,7 +342,7 @@ namespace
             outside the time taken. */
         double timeLoop (const Inputs& inputs, bool runPlugin)
         {
-            auto* midiBuffer = ports.getMidiBuffer();
+            auto* input = instance->getInputSequence();
             double workSeconds = 0.0;
 
             const auto start = threadCpuSeconds();
@@ -540,13 +350,13 @@ namespace
             for (const auto first : inputs.starts)
             {
                 const auto* sequence = reinterpret_cast<const LV2_Atom*> (inputs.words.data() + first);
-                std::memcpy (midiBuffer, sequence, sizeof (LV2_Atom) + sequence->size);
-                ports.resetAtoms (urids);
+                std::memcpy (input, sequence, sizeof (LV2_Atom) + sequence->size);
+                instance->readyAtomPorts();
 
                 if (! runPlugin)
                     continue;
 
-                lilv_instance_run (instance, static_cast<uint32_t> (options.blockSize));
+                instance->process (options.blockSize);
                 worker.deliverResponses();
 
                 if (worker.hasPendingWork())
@@ -556,7 +366,7 @@ namespace
                     workSeconds += threadCpuSeconds() - workStart;
                 }
 
-                const auto peak = ports.peakOf (options.blockSize);
+                const auto peak = peakOf (*instance, options.blockSize);
                 failed = failed || peak < 0.0f;
                 soundingBlocks += peak > silenceThreshold ? 1 : 0;
             }
@@ -573,16 +383,9 @@ namespace
         UridMap& map;
         const Urids& urids;
         InputForge forge;
-        ConnectedPorts ports;
+        PortPlan plan;
         Lv2Worker worker;
-
-        int32_t maxBlock;
-        int32_t minBlock = 1;
-        float sampleRateOption;
-        std::vector<LV2_Options_Option> optionList;
-        LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedBlockFeature {};
-
-        LilvInstance* instance = nullptr;
+        std::unique_ptr<PluginInstance> instance;
         int64_t frame = 0;
         size_t soundingBlocks = 0;
         bool failed = false;

@@ -3,23 +3,29 @@
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 PluginInstance::PluginInstance (const LilvPlugin* pluginToUse, const PortPlan& planToUse, UridMap& uridMapToUse,
-                                const Urids& uridsToUse, double sampleRateToUse, int maximumBlockSize)
+                                const Urids& uridsToUse, double sampleRateToUse, int maximumBlockSize,
+                                lv2host::Lv2Worker* workerToUse)
     : plugin (pluginToUse),
       plan (planToUse),
       uridMap (uridMapToUse),
       urids (uridsToUse),
       sampleRate (sampleRateToUse),
+      worker (workerToUse),
       maxBlock (maximumBlockSize),
       sampleRateOption ((float) sampleRateToUse),
       audioOutputs (plan.audioOutputs.size(), std::vector<float> ((size_t) maximumBlockSize)),
+      silence ((size_t) maximumBlockSize),
       atomInput (atomWords (plan.atomBufferBytes)),
       atomOutput (atomWords (plan.atomBufferBytes)),
+      otherAtomInputs (plan.otherAtomInputs.size(), AtomBuffer (atomWords (plan.atomBufferBytes))),
+      otherAtomOutputs (plan.otherAtomOutputs.size(), AtomBuffer (atomWords (plan.atomBufferBytes))),
       controlOutputs (plan.controlOutputs.size())
 {
     for (const auto& control : plan.controlInputs)
@@ -56,18 +62,30 @@ bool PluginInstance::instantiate()
     unmapFeature = { LV2_URID__unmap, uridMap.getUnmapFeatureData() };
     optionsFeature = { LV2_OPTIONS__options, optionList.data() };
     boundedBlockFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedBlockFeature, nullptr };
+    std::vector<const LV2_Feature*> features { &mapFeature, &unmapFeature, &optionsFeature, &boundedBlockFeature };
 
-    instance = lilv_plugin_instantiate (plugin, sampleRate, features);
+    if (worker != nullptr)
+        features.push_back (worker->getFeature());
+
+    features.push_back (nullptr);
+    instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());
 
     if (instance == nullptr)
     {
-        std::fprintf (stderr, "FAIL: the plug-in could not be instantiated for blocks of up to %d frames\n", (int) maxBlock);
+        std::fprintf (stderr, "FAIL: <%s> could not be instantiated for blocks of up to %d frames\n",
+                      lilv_node_as_uri (lilv_plugin_get_uri (plugin)), (int) maxBlock);
         return false;
     }
 
+    if (worker != nullptr)
+        worker->setInterface (lilv_instance_get_handle (instance),
+                              static_cast<const LV2_Worker_Interface*> (lilv_instance_get_extension_data (instance, LV2_WORKER__interface)));
+
     for (size_t i = 0; i < plan.audioOutputs.size(); ++i)
         lilv_instance_connect_port (instance, plan.audioOutputs[i], audioOutputs[i].data());
+
+    for (const auto index : plan.audioInputs)
+        lilv_instance_connect_port (instance, index, silence.data());
 
     for (size_t i = 0; i < plan.controlInputs.size(); ++i)
         lilv_instance_connect_port (instance, plan.controlInputs[i].first, &controlInputs[i]);
@@ -80,6 +98,13 @@ bool PluginInstance::instantiate()
 
     lilv_instance_connect_port (instance, (uint32_t) plan.atomInput, getInputSequence());
     lilv_instance_connect_port (instance, (uint32_t) plan.atomOutput, getOutputSequence());
+
+    for (size_t i = 0; i < plan.otherAtomInputs.size(); ++i)
+        lilv_instance_connect_port (instance, plan.otherAtomInputs[i], otherAtomInputs[i].data());
+
+    for (size_t i = 0; i < plan.otherAtomOutputs.size(); ++i)
+        lilv_instance_connect_port (instance, plan.otherAtomOutputs[i], otherAtomOutputs[i].data());
+
     lilv_instance_activate (instance);
     return true;
 }
@@ -87,20 +112,41 @@ bool PluginInstance::instantiate()
 bool PluginInstance::run (const BlockInput& input, int numFrames)
 {
     writeInput (input);
-
-    // The output port is handed over as an empty chunk of the buffer's full capacity.
-    auto* output = getOutputSequence();
-    output->atom.type = urids.atomChunk;
-    output->atom.size = (uint32_t) (atomCapacity() - sizeof (LV2_Atom));
-
-    lilv_instance_run (instance, (uint32_t) numFrames);
-
+    readyAtomPorts();
+    process (numFrames);
     return checkAudio (numFrames) && readMidi (numFrames);
+}
+
+void PluginInstance::readyAtomPorts()
+{
+    readyOutput (atomOutput);
+
+    for (auto& buffer : otherAtomOutputs)
+        readyOutput (buffer);
+
+    for (auto& buffer : otherAtomInputs)
+    {
+        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (buffer.data());
+        sequence->atom = { sizeof (LV2_Atom_Sequence_Body), urids.atomSequence };
+        sequence->body = { 0, 0 };
+    }
+}
+
+void PluginInstance::readyOutput (AtomBuffer& buffer) const
+{
+    auto* atom = reinterpret_cast<LV2_Atom*> (buffer.data());
+    atom->type = urids.atomChunk;
+    atom->size = (uint32_t) (buffer.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
+}
+
+void PluginInstance::process (int numFrames)
+{
+    lilv_instance_run (instance, (uint32_t) numFrames);
 }
 
 void PluginInstance::writeInput (const BlockInput& input)
 {
-    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (getInputSequence()), atomCapacity());
+    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (getInputSequence()), getAtomCapacity());
 
     LV2_Atom_Forge_Frame sequenceFrame;
     lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lv2Worker.h"
 #include "PluginPorts.h"
 
 #include <lilv/lilv.h>
@@ -54,15 +55,16 @@ struct BlockMidi
 };
 
 /**
-    One instance of the plug-in, run a block at a time. It fails, saying why, on anything a real
-    host would choke on: output that is not a finite number, or an atom output that is not a
-    sequence of events in order within the block.
+    One instance of a plug-in, every port connected as its plan sorted it, run a block at a time.
+    It fails, saying why, on anything a real host would choke on: output that is not a finite
+    number, or an atom output that is not a sequence of events in order within the block.
 */
 class PluginInstance
 {
 public:
+    /** With a worker, the plug-in is offered it and the worker is given the plug-in's interface. */
     PluginInstance (const LilvPlugin* plugin, const PortPlan& plan, UridMap& uridMap, const Urids& urids,
-                    double sampleRate, int maximumBlockSize);
+                    double sampleRate, int maximumBlockSize, lv2host::Lv2Worker* worker = nullptr);
     ~PluginInstance();
 
     /** False, with the reason printed, when the plug-in cannot be made. */
@@ -70,6 +72,18 @@ public:
 
     /** Runs one block of at most the maximum block size. */
     bool run (const BlockInput& input, int numFrames);
+
+    /** For a host that writes the atom input itself and checks nothing: the input's buffer, with
+        room for getAtomCapacity() bytes, and the two steps of a run. */
+    LV2_Atom_Sequence* getInputSequence()       { return reinterpret_cast<LV2_Atom_Sequence*> (atomInput.data()); }
+    size_t getAtomCapacity() const              { return atomInput.size() * sizeof (uint64_t); }
+
+    /** Hands every atom port but the input its fresh buffer: outputs an empty chunk of the full
+        capacity, the other inputs an empty sequence. */
+    void readyAtomPorts();
+
+    /** Runs the plug-in over the block as its ports stand. */
+    void process (int numFrames);
 
     const float* getAudio (size_t channel) const    { return audioOutputs[channel].data(); }
     size_t getNumAudioOutputs() const               { return audioOutputs.size(); }
@@ -80,10 +94,11 @@ public:
     LV2_URID getParameterUrid (const char* pluginUri, const char* parameterId);
 
 private:
-    static size_t atomWords (size_t bytes)      { return (bytes + sizeof (uint64_t) - 1) / sizeof (uint64_t); }
-    size_t atomCapacity() const                 { return atomInput.size() * sizeof (uint64_t); }
+    using AtomBuffer = std::vector<uint64_t>; // 64-bit words keep the sequences aligned as LV2 requires
 
-    LV2_Atom_Sequence* getInputSequence()       { return reinterpret_cast<LV2_Atom_Sequence*> (atomInput.data()); }
+    static size_t atomWords (size_t bytes)      { return (bytes + sizeof (uint64_t) - 1) / sizeof (uint64_t); }
+    void readyOutput (AtomBuffer& buffer) const;
+
     LV2_Atom_Sequence* getOutputSequence()      { return reinterpret_cast<LV2_Atom_Sequence*> (atomOutput.data()); }
 
     void writeInput (const BlockInput& input);
@@ -96,6 +111,7 @@ private:
     UridMap& uridMap;
     const Urids& urids;
     const double sampleRate;
+    lv2host::Lv2Worker* const worker;
 
     int32_t maxBlock;
     int32_t minBlock = 1;
@@ -104,8 +120,11 @@ private:
     LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedBlockFeature {};
 
     std::vector<std::vector<float>> audioOutputs;
-    std::vector<uint64_t> atomInput;  // 64-bit words keep the sequences aligned as LV2 requires
-    std::vector<uint64_t> atomOutput;
+    std::vector<float> silence; // for every audio input
+    AtomBuffer atomInput;
+    AtomBuffer atomOutput;
+    std::vector<AtomBuffer> otherAtomInputs;
+    std::vector<AtomBuffer> otherAtomOutputs;
     std::vector<float> controlInputs;
     std::vector<float> controlOutputs;
     float latency = -1.0f;

@@ -125,21 +125,23 @@ bool planPorts (LilvWorld* world, const LilvPlugin* plugin, PortPlan& plan)
 
             const auto takesMidi = lilv_port_supports_event (plugin, port, midiEvent);
 
-            if (isInput && plan.atomInput < 0)
+            if (isInput && plan.atomInput < 0 && takesMidi)
             {
                 plan.atomInput = index;
-                plan.atomInputTakesMidi = takesMidi;
                 plan.atomInputTakesTimePosition = lilv_port_supports_event (plugin, port, timePosition);
             }
-            else if (isOutput && plan.atomOutput < 0)
+            else if (isInput)
+            {
+                plan.otherAtomInputs.push_back (index);
+            }
+            else if (plan.atomOutput < 0)
             {
                 plan.atomOutput = index;
                 plan.atomOutputGivesMidi = takesMidi;
             }
             else
             {
-                std::fprintf (stderr, "FAIL: unexpected extra atom port '%s'\n", symbol);
-                ok = false;
+                plan.otherAtomOutputs.push_back (index);
             }
         }
         else if (! lilv_port_has_property (plugin, port, connectionOptional))
@@ -167,9 +169,10 @@ bool checkPlan (const PortPlan& plan)
 
     require (plan.audioInputs.empty(), "the plug-in has no audio inputs");
     require (plan.audioOutputs.size() == 2, "the plug-in has two audio outputs");
-    require (plan.atomInput >= 0 && plan.atomInputTakesMidi, "an atom input takes MIDI");
+    require (plan.atomInput >= 0, "an atom input takes MIDI");
     require (plan.atomInput >= 0 && plan.atomInputTakesTimePosition, "the atom input takes time:Position");
     require (plan.atomOutput >= 0 && plan.atomOutputGivesMidi, "an atom output gives MIDI");
+    require (plan.otherAtomInputs.empty() && plan.otherAtomOutputs.empty(), "the plug-in has no atom ports beyond those two");
     require (plan.latencyOutput >= 0, "a latency output port exists");
     return ok;
 }

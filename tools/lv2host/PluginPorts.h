@@ -21,18 +21,20 @@ struct Urids
     const LV2_URID maxBlockLength, minBlockLength, nominalBlockLength, sampleRate;
 };
 
-/** The plug-in's ports, sorted into the roles this host plays them in. */
+/** The plug-in's ports, sorted into the roles this host plays them in: audio inputs are given
+    silence, control inputs their defaults, and the atom input takes the host's sequence. */
 struct PortPlan
 {
     std::vector<uint32_t> audioOutputs;
     std::vector<uint32_t> audioInputs;
     std::vector<std::pair<uint32_t, float>> controlInputs; // index and default value
     std::vector<uint32_t> controlOutputs;
-    int64_t atomInput = -1;
+    std::vector<uint32_t> otherAtomInputs;  // handed an empty sequence every block
+    std::vector<uint32_t> otherAtomOutputs; // handed room to write in, and not read
+    int64_t atomInput = -1;                 // the first atom input that takes MIDI
     int64_t atomOutput = -1;
     int64_t latencyOutput = -1;
     size_t atomBufferBytes = 65536;
-    bool atomInputTakesMidi = false;
     bool atomInputTakesTimePosition = false;
     bool atomOutputGivesMidi = false;
 };
