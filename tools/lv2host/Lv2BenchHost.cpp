@@ -9,7 +9,6 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/atom/forge.h>
 
 #include <algorithm>
 #include <chrono>
@@ -135,76 +134,6 @@ namespace
         return true;
     }
 
-    /** Forges each block's input: the host transport, playing at a steady tempo, then the MIDI
-        events due in the block. */
-    class InputForge
-    {
-    public:
-        InputForge (UridMap& map, const Urids& uridsToUse, double sampleRateToUse, double tempoToUse)
-            : urids (uridsToUse), sampleRate (sampleRateToUse), tempo (tempoToUse)
-        {
-            lv2_atom_forge_init (&forge, map.getMapFeatureData());
-        }
-
-        /** Writes the block starting at frame blockStart into buffer; events is walked from next on. */
-        void write (uint8_t* buffer, size_t capacity, int64_t blockStart, int frames,
-                    const std::vector<MidiFile::Event>& events, size_t& next, double eventOffsetSeconds)
-        {
-            lv2_atom_forge_set_buffer (&forge, buffer, capacity);
-            LV2_Atom_Forge_Frame sequenceFrame;
-            lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
-
-            const auto beat = static_cast<double> (blockStart) / sampleRate * tempo / 60.0;
-            const auto bar = std::floor (beat / beatsPerBar);
-
-            LV2_Atom_Forge_Frame objectFrame;
-            lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &objectFrame, 0, urids.timePosition);
-            lv2_atom_forge_key (&forge, urids.timeFrame);
-            lv2_atom_forge_long (&forge, blockStart);
-            lv2_atom_forge_key (&forge, urids.timeSpeed);
-            lv2_atom_forge_float (&forge, 1.0f);
-            lv2_atom_forge_key (&forge, urids.timeBeatsPerMinute);
-            lv2_atom_forge_float (&forge, static_cast<float> (tempo));
-            lv2_atom_forge_key (&forge, urids.timeBeatsPerBar);
-            lv2_atom_forge_float (&forge, static_cast<float> (beatsPerBar));
-            lv2_atom_forge_key (&forge, urids.timeBeatUnit);
-            lv2_atom_forge_int (&forge, 4);
-            lv2_atom_forge_key (&forge, urids.timeBar);
-            lv2_atom_forge_long (&forge, static_cast<int64_t> (bar));
-            lv2_atom_forge_key (&forge, urids.timeBarBeat);
-            lv2_atom_forge_float (&forge, static_cast<float> (beat - bar * beatsPerBar));
-            lv2_atom_forge_key (&forge, urids.timeBeat);
-            lv2_atom_forge_double (&forge, beat);
-            lv2_atom_forge_pop (&forge, &objectFrame);
-
-            const auto blockEnd = blockStart + frames;
-
-            for (; next < events.size(); ++next)
-            {
-                const auto& event = events[next];
-                const auto frame = static_cast<int64_t> (std::llround ((event.seconds + eventOffsetSeconds) * sampleRate));
-
-                if (frame >= blockEnd)
-                    break;
-
-                lv2_atom_forge_frame_time (&forge, std::max<int64_t> (0, frame - blockStart));
-                lv2_atom_forge_atom (&forge, event.size, urids.midiEvent);
-                lv2_atom_forge_write (&forge, event.bytes.data(), event.size);
-            }
-
-            lv2_atom_forge_pop (&forge, &sequenceFrame);
-        }
-
-    private:
-        static constexpr double beatsPerBar = 4.0;
-
-        const Urids& urids;
-        const double sampleRate;
-        const double tempo;
-        LV2_Atom_Forge forge {};
-    };
-
     /** Every block's input sequence, packed. */
     struct Inputs
     {
@@ -217,8 +146,7 @@ namespace
     {
     public:
         BenchSession (const RunOptions& optionsToUse, UridMap& mapToUse, const Urids& uridsToUse)
-            : options (optionsToUse), map (mapToUse), urids (uridsToUse),
-              forge (mapToUse, uridsToUse, optionsToUse.sampleRate, optionsToUse.tempo)
+            : options (optionsToUse), map (mapToUse), urids (uridsToUse)
         {
         }
 
@@ -245,21 +173,19 @@ namespace
             // sequence, packed one after the other in whole 64-bit words.
             const auto totalFrames = static_cast<int64_t> (std::llround (options.seconds * options.sampleRate));
             const auto numBlocks = static_cast<size_t> ((totalFrames + options.blockSize - 1) / options.blockSize);
-            std::vector<uint64_t> scratch (instance->getAtomCapacity() / sizeof (uint64_t));
             Inputs inputs;
             size_t next = 0;
             const auto performanceStart = static_cast<double> (frame) / options.sampleRate;
 
             for (size_t block = 0; block < numBlocks; ++block)
             {
-                forge.write (reinterpret_cast<uint8_t*> (scratch.data()), scratch.size() * sizeof (uint64_t),
-                             frame + static_cast<int64_t> (block) * options.blockSize, options.blockSize,
-                             performance, next, performanceStart);
+                instance->writeInput (makeBlock (frame + static_cast<int64_t> (block) * options.blockSize, performance, next, performanceStart));
 
-                const auto* atom = reinterpret_cast<const LV2_Atom*> (scratch.data());
-                const auto words = (sizeof (LV2_Atom) + atom->size + sizeof (uint64_t) - 1) / sizeof (uint64_t);
+                const auto* sequence = instance->getInputSequence();
+                const auto* words = reinterpret_cast<const uint64_t*> (sequence);
+                const auto numWords = (sizeof (LV2_Atom) + sequence->atom.size + sizeof (uint64_t) - 1) / sizeof (uint64_t);
                 inputs.starts.push_back (inputs.words.size());
-                inputs.words.insert (inputs.words.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (words));
+                inputs.words.insert (inputs.words.end(), words, words + numWords);
             }
 
             // The host's own share of the loop, measured alone, is taken off the loop's time.
@@ -281,11 +207,33 @@ namespace
         }
 
     private:
+        /** The input of the block starting at frame blockStart: the host transport, playing at a
+            steady tempo, then the events due in the block; events is walked from next on. */
+        BlockInput makeBlock (int64_t blockStart, const std::vector<MidiFile::Event>& events, size_t& next,
+                              double eventOffsetSeconds) const
+        {
+            BlockInput input;
+            const auto beat = static_cast<double> (blockStart) / options.sampleRate * options.tempo / 60.0;
+            input.position = BlockInput::Position { blockStart, true, options.tempo, beat, true };
+
+            for (; next < events.size(); ++next)
+            {
+                const auto& event = events[next];
+                const auto eventFrame = static_cast<int64_t> (std::llround ((event.seconds + eventOffsetSeconds) * options.sampleRate));
+
+                if (eventFrame >= blockStart + options.blockSize)
+                    break;
+
+                input.midi.push_back ({ static_cast<int> (std::max<int64_t> (0, eventFrame - blockStart)), event.bytes, event.size });
+            }
+
+            return input;
+        }
+
         /** One block with the given events, the worker's work done after it; answers the block's peak. */
         float runBlock (const std::vector<MidiFile::Event>& events, size_t& next, double offsetSeconds)
         {
-            forge.write (reinterpret_cast<uint8_t*> (instance->getInputSequence()), instance->getAtomCapacity(), frame,
-                         options.blockSize, events, next, offsetSeconds);
+            instance->writeInput (makeBlock (frame, events, next, offsetSeconds));
             instance->readyAtomPorts();
             instance->process (options.blockSize);
             worker.deliverResponses();
@@ -382,7 +330,6 @@ namespace
         const RunOptions& options;
         UridMap& map;
         const Urids& urids;
-        InputForge forge;
         PortPlan plan;
         Lv2Worker worker;
         std::unique_ptr<PluginInstance> instance;

@@ -169,8 +169,8 @@ void PluginInstance::writeInput (const BlockInput& input)
     for (const auto& message : input.midi)
     {
         lv2_atom_forge_frame_time (&forge, message.frame);
-        lv2_atom_forge_atom (&forge, (uint32_t) message.bytes.size(), urids.midiEvent);
-        lv2_atom_forge_write (&forge, message.bytes.data(), (uint32_t) message.bytes.size());
+        lv2_atom_forge_atom (&forge, message.size, urids.midiEvent);
+        lv2_atom_forge_write (&forge, message.bytes.data(), message.size);
     }
 
     lv2_atom_forge_pop (&forge, &sequenceFrame);

@@ -40,6 +40,7 @@ struct BlockInput
     {
         int frame;
         std::array<uint8_t, 3> bytes;
+        uint8_t size = 3; // how many of the bytes the message uses
     };
 
     std::optional<Position> position;
@@ -73,8 +74,11 @@ public:
     /** Runs one block of at most the maximum block size. */
     bool run (const BlockInput& input, int numFrames);
 
-    /** For a host that writes the atom input itself and checks nothing: the input's buffer, with
-        room for getAtomCapacity() bytes, and the two steps of a run. */
+    // The steps of run, for a host that times the plug-in and checks nothing of what it gives.
+
+    /** Forges the block's input into the atom input's buffer, which holds getAtomCapacity() bytes
+        and which a host may as well fill itself. */
+    void writeInput (const BlockInput& input);
     LV2_Atom_Sequence* getInputSequence()       { return reinterpret_cast<LV2_Atom_Sequence*> (atomInput.data()); }
     size_t getAtomCapacity() const              { return atomInput.size() * sizeof (uint64_t); }
 
@@ -101,7 +105,6 @@ private:
 
     LV2_Atom_Sequence* getOutputSequence()      { return reinterpret_cast<LV2_Atom_Sequence*> (atomOutput.data()); }
 
-    void writeInput (const BlockInput& input);
     void writePosition (const BlockInput::Position& position);
     bool checkAudio (int numFrames) const;
     bool readMidi (int numFrames);
