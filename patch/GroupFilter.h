@@ -92,9 +92,9 @@ public:
         double updateInterval = 0.0;
         double countdown = 0.0;
         double minimumQ = 1e-9;
+        // The biquad's b2 equals b0 in both forms, so b0 stands for both.
         double b0 = 0.0;
         double b1 = 0.0;
-        double b2 = 0.0;
         double a1 = 0.0;
         double a2 = 0.0;
         double lastFrequency = -1.0;
@@ -198,8 +198,8 @@ private:
     list rampInput;
     list reportList;
 
-    enum Signal : size_t { lowPassCutoffSignal, highPassCutoffSignal, zeroSignal };
-    WorkSignals<3> workSignals;
+    enum Signal : size_t { lowPassCutoffSignal, highPassCutoffSignal, zeroSignal, keptInputSignal1, keptInputSignal2 };
+    WorkSignals<5> workSignals;
 };
 
 //==============================================================================
