@@ -57,11 +57,13 @@ namespace
         target.push (value);
     }
 
-    /** The Lagrange weights of the 4-point read for the fraction x beyond its second frame. The
-        constant is -0.1666667 as the read has always used it, not exactly -1/6. */
+    /** The Lagrange weights of the 4-point read for the fraction x beyond its second frame: of
+        one sample, or of two that follow one another, one in each lane of a pair. The constant
+        is -0.1666667 as the read has always used it, not exactly -1/6. */
+    template <typename Value>
     struct CubicWeights
     {
-        explicit CubicWeights (double x) noexcept
+        explicit CubicWeights (Value x) noexcept
             : w0 (-0.1666667 * ((2.0 - x) * (1.0 - x)) * x),
               w1 (0.5 * (1.0 + x) * ((2.0 - x) * (1.0 - x))),
               w2 (0.5 * (x * (1.0 + x)) * (2.0 - x)),
@@ -69,44 +71,85 @@ namespace
         {
         }
 
-        double apply (double s0, double s1, double s2, double s3) const noexcept
+        /** The read of four frames, in each lane with that lane's weights. */
+        Value apply (Value s0, Value s1, Value s2, Value s3) const noexcept
         {
             return s3 * w3 + (s2 * w2 + (s0 * w0 + s1 * w1));
         }
 
-        /** Both lanes at once, each exactly as apply() works it. */
-        DoublePair apply (DoublePair s0, DoublePair s1, DoublePair s2, DoublePair s3) const noexcept
+        /** One sample's read of two channels at once, each lane exactly as apply() works it. */
+        DoublePair applyToChannels (DoublePair s0, DoublePair s1, DoublePair s2, DoublePair s3) const noexcept
         {
             return s3 * bothLanes (w3) + (s2 * bothLanes (w2) + (s0 * bothLanes (w0) + s1 * bothLanes (w1)));
         }
 
-        double w0, w1, w2, w3;
+        Value w0, w1, w2, w3;
     };
 
     /** Both channels of four stereo frames that follow one another in the buffer, read as two
         runs of four floats. */
-    DoublePair readStereoRun (const float* firstFrame, const CubicWeights& weights) noexcept
+    DoublePair readStereoRun (const float* firstFrame, const CubicWeights<double>& weights) noexcept
     {
        #if defined (__SSE2__)
         // One conversion turns a frame's two floats into two doubles.
         const auto frames01 = _mm_loadu_ps (firstFrame);
         const auto frames23 = _mm_loadu_ps (firstFrame + 4);
 
-        return weights.apply (DoublePair (_mm_cvtps_pd (frames01)),
-                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames01, frames01))),
-                              DoublePair (_mm_cvtps_pd (frames23)),
-                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames23, frames23))));
+        return weights.applyToChannels (DoublePair (_mm_cvtps_pd (frames01)),
+                                        DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames01, frames01))),
+                                        DoublePair (_mm_cvtps_pd (frames23)),
+                                        DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames23, frames23))));
        #else
         using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
         FloatQuad frames01, frames23;
         std::memcpy (&frames01, firstFrame, sizeof (frames01));
         std::memcpy (&frames23, firstFrame + 4, sizeof (frames23));
 
-        return weights.apply (__builtin_convertvector (__builtin_shufflevector (frames01, frames01, 0, 1), DoublePair),
-                              __builtin_convertvector (__builtin_shufflevector (frames01, frames01, 2, 3), DoublePair),
-                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 0, 1), DoublePair),
-                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 2, 3), DoublePair));
+        return weights.applyToChannels (__builtin_convertvector (__builtin_shufflevector (frames01, frames01, 0, 1), DoublePair),
+                                        __builtin_convertvector (__builtin_shufflevector (frames01, frames01, 2, 3), DoublePair),
+                                        __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 0, 1), DoublePair),
+                                        __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 2, 3), DoublePair));
        #endif
+    }
+
+    /** Two samples' reads of both channels, each from four stereo frames that follow one another
+        in the buffer: the lanes are the two samples, each read exactly as readStereoRun reads it. */
+    struct StereoPair
+    {
+        DoublePair left, right;
+    };
+
+    StereoPair readStereoPair (const float* firstFrames, const float* secondFrames, DoublePair x) noexcept
+    {
+        const CubicWeights<DoublePair> weights (x);
+
+       #if defined (__SSE2__)
+        // Interleaving the two samples' frames puts each channel of a frame from both side by side.
+        const auto splitChannels = [] (__m128 a, __m128 b, DoublePair* left, DoublePair* right)
+        {
+            const auto first = _mm_unpacklo_ps (a, b);
+            const auto second = _mm_unpackhi_ps (a, b);
+            left[0] = DoublePair (_mm_cvtps_pd (first));
+            right[0] = DoublePair (_mm_cvtps_pd (_mm_movehl_ps (first, first)));
+            left[1] = DoublePair (_mm_cvtps_pd (second));
+            right[1] = DoublePair (_mm_cvtps_pd (_mm_movehl_ps (second, second)));
+        };
+
+        DoublePair left[4], right[4];
+        splitChannels (_mm_loadu_ps (firstFrames), _mm_loadu_ps (secondFrames), left, right);
+        splitChannels (_mm_loadu_ps (firstFrames + 4), _mm_loadu_ps (secondFrames + 4), left + 2, right + 2);
+       #else
+        DoublePair left[4], right[4];
+
+        for (int k = 0; k < 4; ++k)
+        {
+            left[k] = DoublePair { firstFrames[2 * k], secondFrames[2 * k] };
+            right[k] = DoublePair { firstFrames[2 * k + 1], secondFrames[2 * k + 1] };
+        }
+       #endif
+
+        return { weights.apply (left[0], left[1], left[2], left[3]),
+                 weights.apply (right[0], right[1], right[2], right[3]) };
     }
 
     /** The 4-point read at a fractional frame position of interleaved samples, every
@@ -152,13 +195,13 @@ namespace
                 s[k] = __builtin_convertvector (frame, DoublePair);
             }
 
-            return weights.apply (s[0], s[1], s[2], s[3]);
+            return weights.applyToChannels (s[0], s[1], s[2], s[3]);
         }
 
     private:
         const float* samples;
         uint64_t stride;
-        CubicWeights weights;
+        CubicWeights<double> weights;
         uint64_t frameStart[4];
     };
 }
@@ -459,8 +502,37 @@ size_t KestrivelPatch::GroupSamplePlayer::readRun (size_t first, size_t end, dou
     const auto stride = view->cachedChannels;
     const auto* samples = view->cachedData;
     auto position = readPosition;
+    auto i = first;
 
-    for (auto i = first; i < end; ++i)
+    // Inside a stereo buffer, two samples are read at once, each exactly as alone.
+    if constexpr (! directRead && channelsRead == 2)
+    {
+        for (; stride == 2 && i + 1 < end; i += 2)
+        {
+            const auto next = position + step;
+
+            if (! (position >= 0.0 && position < length && next >= 0.0 && next < length))
+                break;
+
+            const auto whole = static_cast<int64_t> (position);
+            const auto nextWhole = static_cast<int64_t> (next);
+
+            if (! (static_cast<uint64_t> (whole) + 3 < bufferFrames && static_cast<uint64_t> (nextWhole) + 3 < bufferFrames))
+                break;
+
+            const DoublePair positions { position, next };
+            const DoublePair wholes { static_cast<double> (whole), static_cast<double> (nextWhole) };
+            const auto both = readStereoPair (samples + whole * 2, samples + nextWhole * 2, positions - wholes);
+            const auto relative = positions / length;
+
+            std::memcpy (channel1 + i, &both.left, sizeof (both.left));
+            std::memcpy (channel2 + i, &both.right, sizeof (both.right));
+            std::memcpy (positionSignal + i, &relative, sizeof (relative));
+            position = next + step;
+        }
+    }
+
+    for (; i < end; ++i)
     {
         if (! (position >= 0.0 && position < length))
         {
@@ -488,7 +560,7 @@ size_t KestrivelPatch::GroupSamplePlayer::readRun (size_t first, size_t end, dou
             if constexpr (channelsRead > 1)
             {
                 const auto both = stride == 2 && whole + 3 < bufferFrames
-                                    ? readStereoRun (samples + whole * 2, CubicWeights (x))
+                                    ? readStereoRun (samples + whole * 2, CubicWeights<double> (x))
                                     : CubicRead (samples, stride, whole, x, bufferFrames).firstTwoChannels();
                 channel1[i] = both[0];
                 channel2[i] = both[1];
