@@ -306,8 +306,10 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
 
     runVoice (frames);
 
-    // The second channel is declicked in place.
-    declickBoth (declickers, channel1, channel2, position, declicked1, channel2, frames);
+    // The second channel is declicked in place; a block the declickers pass through unchanged
+    // is not copied.
+    if (declickBoth (declickers, channel1, channel2, position, declicked1, channel2, frames))
+        declicked1 = channel1;
 
     // The position signal has been read: it carries a moving ramp's gain from here on.
     const auto blockEndTime = getEventTime() + 1000.0 * static_cast<double> (frames) / getSampleRate();
@@ -630,7 +632,57 @@ void KestrivelPatch::GroupSamplePlayer::declick (Declicker& state, const double*
     }
 }
 
-void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
+bool KestrivelPatch::GroupSamplePlayer::runsSmoothly (const double* position, size_t frames,
+                                                      double previousPosition, double previousStep) noexcept
+{
+    const auto turns = [] (double p, double d, double before)
+    {
+        return p + d > 1.0 || p + d < 0.0 || signOf (d) != signOf (before);
+    };
+
+    if (frames == 0)
+        return true;
+
+    if (turns (position[0], position[0] - previousPosition, previousStep))
+        return false;
+
+    if (frames == 1)
+        return true;
+
+    if (turns (position[1], position[1] - position[0], position[0] - previousPosition))
+        return false;
+
+    // From the third sample on, each step and the one before it are differences of the block's
+    // own positions: two samples are tested at once, and the test needs no early end.
+    using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
+    const auto turnsInPair = [] (DoublePair p, DoublePair d, DoublePair before)
+    {
+        const auto t = p + d;
+        const DoublePair zero {}, one = bothLanes (1.0);
+        return LaneMask ((t > one) | (t < zero) | ((d > zero) ^ (before > zero)) | ((d < zero) ^ (before < zero)));
+    };
+
+    LaneMask pairTurns {};
+    size_t i = 2;
+
+    for (; i + 1 < frames; i += 2)
+    {
+        DoublePair p, p1, p2;
+        std::memcpy (&p, position + i, sizeof (p));
+        std::memcpy (&p1, position + i - 1, sizeof (p1));
+        std::memcpy (&p2, position + i - 2, sizeof (p2));
+        pairTurns |= turnsInPair (p, p - p1, p1 - p2);
+    }
+
+    auto anyTurn = pairTurns[0] != 0 || pairTurns[1] != 0;
+
+    if (i < frames)
+        anyTurn = anyTurn || turns (position[i], position[i] - position[i - 1], position[i - 1] - position[i - 2]);
+
+    return ! anyTurn;
+}
+
+bool KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
                                                      const double* position, double* output1, double* output2, size_t frames) noexcept
 {
     // Declickers that have always seen the same positions take every decision together, so
@@ -639,7 +691,7 @@ void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& s
     {
         declick (states[0], input1, position, output1, frames);
         declick (states[1], input2, position, output2, frames);
-        return;
+        return false;
     }
 
     auto previousPosition = states[0].previousPosition;
@@ -647,6 +699,51 @@ void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& s
     auto fadeCount = states[0].fadeCount;
     double last[] = { states[0].lastOutput, states[1].lastOutput };
     double jump[] = { states[0].jump, states[1].jump };
+    auto unchanged = false;
+
+    const auto keep = [&]
+    {
+        for (size_t c = 0; c < 2; ++c)
+        {
+            states[c].lastOutput = last[c];
+            states[c].jump = jump[c];
+            states[c].fadeCount = fadeCount;
+            states[c].previousStep = previousStep;
+            states[c].previousPosition = previousPosition;
+        }
+    };
+
+    // A block in which the position neither jumps nor turns only fades out a jump under way.
+    if (runsSmoothly (position, frames, previousPosition, previousStep))
+    {
+        if (frames == 0)
+            return true;
+
+        previousStep = position[frames - 1] - (frames > 1 ? position[frames - 2] : previousPosition);
+        previousPosition = position[frames - 1];
+        unchanged = fadeCount <= 0.0;
+        size_t i = 0;
+
+        for (; i < frames && fadeCount > 0.0; ++i)
+        {
+            output1[i] = input1[i] + (fadeCount / 100.0) * jump[0];
+            output2[i] = input2[i] + (fadeCount / 100.0) * jump[1];
+            fadeCount -= 1.0;
+        }
+
+        if (! unchanged)
+        {
+            std::copy (input1 + i, input1 + frames, output1 + i);
+
+            if (output2 != input2)
+                std::copy (input2 + i, input2 + frames, output2 + i);
+        }
+
+        last[0] = unchanged ? input1[frames - 1] : output1[frames - 1];
+        last[1] = unchanged ? input2[frames - 1] : output2[frames - 1];
+        keep();
+        return unchanged;
+    }
 
     for (size_t i = 0; i < frames; ++i)
     {
@@ -688,14 +785,8 @@ void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& s
         previousPosition = p;
     }
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        states[c].lastOutput = last[c];
-        states[c].jump = jump[c];
-        states[c].fadeCount = fadeCount;
-        states[c].previousStep = previousStep;
-        states[c].previousPosition = previousPosition;
-    }
+    keep();
+    return false;
 }
 
 //==============================================================================
