@@ -400,7 +400,7 @@ bool KestrivelPatch::GroupFilter::restThrough (size_t frames, MillisecondTime no
     lowPassMonitor.watch (*this, lowPass, frames);
     highPassMonitor.watch (*this, highPass, frames);
 
-    const auto highestFrequency = highestCutoffRatio * getSampleRate();
+    const auto highestFrequency = highestCutoffRatio * SubpatcherFrame::getSampleRate();
     lowPassStage.advanceBy (frames, lowPass, qValue, highestFrequency);
     highPassStage.advanceBy (frames, highPass, qValue, highestFrequency);
 
@@ -470,17 +470,6 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
     forceUpdate = false;
 }
 
-double KestrivelPatch::GroupFilter::CoefficientStage::usableFrequency (double frequency, double highestFrequency) noexcept
-{
-    return frequency > highestFrequency ? highestFrequency : std::max (1.0, frequency);
-}
-
-bool KestrivelPatch::GroupFilter::CoefficientStage::takesUnchanged (double frequency, double q, double highestFrequency) const noexcept
-{
-    return ! forceUpdate && usableFrequency (frequency, highestFrequency) == lastFrequency
-        && std::max (minimumQ, q) == lastQ && type == lastType;
-}
-
 size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() const noexcept
 {
     // The countdown only ever holds whole numbers (block sizes, counted down by 1), so counting
@@ -489,17 +478,11 @@ size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() 
     return countdown > 1.0 ? static_cast<size_t> (std::min (countdown, 1.0e15) - 1.0) : 0;
 }
 
-void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, double frequency, double q,
-                                                               double highestFrequency) noexcept
+void KestrivelPatch::GroupFilter::CoefficientStage::advanceThroughEvaluation (size_t samples, double frequency, double q,
+                                                                              double highestFrequency) noexcept
 {
     if (samples == 0)
         return;
-
-    if (countdown - static_cast<double> (samples) > 0.0)
-    {
-        countDown (samples);
-        return;
-    }
 
     // Up to and with the first evaluation, as the samples come; one that finds the inputs as
     // the coefficients were made from only restarts the count.

@@ -79,8 +79,13 @@ protected:
     /** Starts a block: its size becomes the block size and the engine's time the event time. */
     void startBlock (size_t frames) noexcept;
 
-    /** The same, with the engine's time already at hand. */
-    void startBlockAt (size_t frames, MillisecondTime now) noexcept;
+    /** The same, with the engine's time already at hand, which lies at the block's first frame. */
+    void startBlockAt (size_t frames, MillisecondTime now) noexcept
+    {
+        clock.blockSize = static_cast<int64_t> (frames);
+        clock.eventTime = now;
+        clock.sampleOffset = 0;
+    }
 
 private:
     EventClock clock;
