@@ -318,6 +318,40 @@ TEST_F (PlayerTest, TheEndOfASampleIsHeldAndFadedOverNinetyNineSamples)
         ASSERT_NEAR (left[i], expected[i], 1e-12) << i;
 }
 
+TEST_F (PlayerTest, AVoiceDeclicksItsEndAlikeWhereverTheBlocksEnd)
+{
+    // At twice the buffer's rate the voice reads frames 0, 2, 4, ...: a sample of 63 frames
+    // plays its last frame, from where the next step would leave the buffer, on sample 31, the
+    // last one of a 32-sample block, and one of 127 frames on sample 63. The end sounds the
+    // same in blocks of 32 as in blocks of one sample.
+    startUpHearingTheFirstOutput();
+    patch->setParameterValue (PatchParameter::group1Pitch, 12.0, engine.getCurrentTime());
+
+    for (const size_t frames : { 63, 64, 95, 100, 127, 128 })
+    {
+        SCOPED_TRACE (frames);
+        handOver ("TRIG_01L", countingSamples (frames, 1.0f), 1, 44100.0);
+        std::vector<double> heard[2];
+
+        for (const size_t blockSize : { 32, 1 })
+        {
+            // Long enough for the group's filters to ring down to exact silence in between.
+            left.clear();
+            render (44100, 32);
+
+            left.clear();
+            playHit (firstOutputHit (0.0));
+            render (8 * 32, blockSize);
+            heard[blockSize == 1] = left;
+        }
+
+        ASSERT_EQ (heard[0].size(), heard[1].size());
+
+        for (size_t i = 0; i < heard[0].size(); ++i)
+            ASSERT_EQ (heard[0][i], heard[1][i]) << i;
+    }
+}
+
 TEST_F (PlayerTest, AStartOnAnEmptySlotWaitsForItsSample)
 {
     startUpHearingTheFirstOutput();
