@@ -635,51 +635,50 @@ void KestrivelPatch::GroupSamplePlayer::declick (Declicker& state, const double*
 bool KestrivelPatch::GroupSamplePlayer::runsSmoothly (const double* position, size_t frames,
                                                       double previousPosition, double previousStep) noexcept
 {
-    const auto turns = [] (double p, double d, double before)
-    {
-        return p + d > 1.0 || p + d < 0.0 || signOf (d) != signOf (before);
-    };
-
     if (frames == 0)
         return true;
 
-    if (turns (position[0], position[0] - previousPosition, previousStep))
+    const auto first = position[0];
+    const auto firstStep = first - previousPosition;
+
+    if (first + firstStep > 1.0 || first + firstStep < 0.0 || signOf (firstStep) != signOf (previousStep))
         return false;
 
-    if (frames == 1)
-        return true;
-
-    if (turns (position[1], position[1] - position[0], position[0] - previousPosition))
-        return false;
-
-    // From the third sample on, each step and the one before it are differences of the block's
-    // own positions: two samples are tested at once, and the test needs no early end.
+    // From the second sample on, it is enough that every step keeps the first one's sign, all of
+    // them forward or all of them none, and leaves the position plus the step between 0 and 1:
+    // two samples are tested at once. A block that fails, whether it turns or not, is declicked
+    // sample by sample.
     using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
-    const auto turnsInPair = [] (DoublePair p, DoublePair d, DoublePair before)
-    {
-        const auto t = p + d;
-        const DoublePair zero {}, one = bothLanes (1.0);
-        return LaneMask ((t > one) | (t < zero) | ((d > zero) ^ (before > zero)) | ((d < zero) ^ (before < zero)));
-    };
-
-    LaneMask pairTurns {};
-    size_t i = 2;
+    const DoublePair zero {}, one = bothLanes (1.0);
+    LaneMask forward = ~LaneMask {}, still = ~LaneMask {}, belowTop = ~LaneMask {}, aboveBottom = ~LaneMask {};
+    size_t i = 1;
 
     for (; i + 1 < frames; i += 2)
     {
-        DoublePair p, p1, p2;
+        DoublePair p, before;
         std::memcpy (&p, position + i, sizeof (p));
-        std::memcpy (&p1, position + i - 1, sizeof (p1));
-        std::memcpy (&p2, position + i - 2, sizeof (p2));
-        pairTurns |= turnsInPair (p, p - p1, p1 - p2);
+        std::memcpy (&before, position + i - 1, sizeof (before));
+        const auto d = p - before;
+        const auto t = p + d;
+        forward &= LaneMask (d > zero);
+        still &= LaneMask (d == zero);
+        belowTop &= LaneMask (t <= one);
+        aboveBottom &= LaneMask (t >= zero);
     }
 
-    auto anyTurn = pairTurns[0] != 0 || pairTurns[1] != 0;
-
     if (i < frames)
-        anyTurn = anyTurn || turns (position[i], position[i] - position[i - 1], position[i - 1] - position[i - 2]);
+    {
+        const auto d = position[i] - position[i - 1];
+        const auto t = position[i] + d;
+        forward &= LaneMask { d > 0.0 ? -1 : 0, -1 };
+        still &= LaneMask { d == 0.0 ? -1 : 0, -1 };
+        belowTop &= LaneMask { t <= 1.0 ? -1 : 0, -1 };
+        aboveBottom &= LaneMask { t >= 0.0 ? -1 : 0, -1 };
+    }
 
-    return ! anyTurn;
+    const auto all = [] (LaneMask m) { return m[0] != 0 && m[1] != 0; };
+
+    return all (belowTop) && all (aboveBottom) && ((firstStep > 0.0 && all (forward)) || (firstStep == 0.0 && all (still)));
 }
 
 bool KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,

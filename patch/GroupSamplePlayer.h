@@ -135,7 +135,8 @@ private:
 
     static void declick (Declicker& state, const double* input, const double* position, double* output, size_t frames) noexcept;
 
-    /** Whether no sample of the block makes a declicker that has seen these positions fade. */
+    /** Whether the block is sure to start no fade in a declicker that has seen these positions;
+        false for some blocks that would not start one either. */
     static bool runsSmoothly (const double* position, size_t frames, double previousPosition, double previousStep) noexcept;
 
     /** Both channels' declickers at once, when they follow the same positions. Answers true, having
