@@ -320,20 +320,21 @@ TEST_F (PlayerTest, TheEndOfASampleIsHeldAndFadedOverNinetyNineSamples)
 
 TEST_F (PlayerTest, AVoiceDeclicksItsEndAlikeWhereverTheBlocksEnd)
 {
-    // At twice the buffer's rate the voice reads frames 0, 2, 4, ...: a sample of 63 frames
-    // plays its last frame, from where the next step would leave the buffer, on sample 31, the
-    // last one of a 32-sample block, and one of 127 frames on sample 63. The end sounds the
-    // same in blocks of 32 as in blocks of one sample.
+    // At twice the buffer's rate the voice reads frames 0, 2, 4, ...: a sample of 127 frames
+    // plays its last frame, from where the next step would leave the buffer, on sample 63, the
+    // last one of the second 32-sample block, one of 123 frames on sample 61, the last one of
+    // the second 31-sample block, one of 185 on sample 92 and one of 191 on sample 95. The end
+    // sounds the same in blocks of 32 or 31 as in blocks of one sample.
     startUpHearingTheFirstOutput();
     patch->setParameterValue (PatchParameter::group1Pitch, 12.0, engine.getCurrentTime());
 
-    for (const size_t frames : { 63, 64, 95, 100, 127, 128 })
+    for (const size_t frames : { 63, 122, 123, 124, 127, 128, 185, 191 })
     {
-        SCOPED_TRACE (frames);
         handOver ("TRIG_01L", countingSamples (frames, 1.0f), 1, 44100.0);
-        std::vector<double> heard[2];
+        std::vector<double> heard[3];
+        const size_t blockSizes[] = { 1, 32, 31 };
 
-        for (const size_t blockSize : { 32, 1 })
+        for (size_t k = 0; k < 3; ++k)
         {
             // Long enough for the group's filters to ring down to exact silence in between.
             left.clear();
@@ -341,14 +342,18 @@ TEST_F (PlayerTest, AVoiceDeclicksItsEndAlikeWhereverTheBlocksEnd)
 
             left.clear();
             playHit (firstOutputHit (0.0));
-            render (8 * 32, blockSize);
-            heard[blockSize == 1] = left;
+            render (8 * 31 * 32, blockSizes[k]);
+            heard[k] = left;
         }
 
-        ASSERT_EQ (heard[0].size(), heard[1].size());
+        for (size_t k = 1; k < 3; ++k)
+        {
+            SCOPED_TRACE (testing::Message() << frames << " frames in blocks of " << blockSizes[k]);
+            ASSERT_EQ (heard[k].size(), heard[0].size());
 
-        for (size_t i = 0; i < heard[0].size(); ++i)
-            ASSERT_EQ (heard[0][i], heard[1][i]) << i;
+            for (size_t i = 0; i < heard[0].size(); ++i)
+                ASSERT_EQ (heard[k][i], heard[0][i]) << i;
+        }
     }
 }
 
