@@ -6,7 +6,8 @@ include(GoogleTest)
 # One GoogleTest program per test folder:
 #
 #   kestrivel_add_test(<target> LABEL <area> [NEEDS_DISPLAY] [SOURCES <files>...]
-#                      [LIBRARIES <targets>...] [ENVIRONMENT <NAME=value>...])
+#                      [LIBRARIES <targets>...] [ENVIRONMENT <NAME=value>...]
+#                      [PROPERTIES <name> <value>...])
 #
 # SOURCES default to every .cpp file of the folder. Its tests are listed when CTest runs and carry
 # the area's label, so "ctest -L <area>" runs one area. Each program runs with XDG_DATA_HOME at a
@@ -15,9 +16,10 @@ include(GoogleTest)
 # content, even one that chooses no folders of its own. ENVIRONMENT adds to or overrides these.
 # NEEDS_DISPLAY runs the program (and the listing of its tests) on a virtual X server of its own,
 # so tests of real windows and mouse gestures never need a display on the machine itself; every
-# other program runs with no display at all.
+# other program runs with no display at all. PROPERTIES are further CTest properties of every test
+# of the program (say, a fixture that another program's tests need first).
 function(kestrivel_add_test target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "NEEDS_DISPLAY" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NEEDS_DISPLAY" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT;PROPERTIES")
 
     if(NOT arg_LABEL OR arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kestrivel_add_test(${target}): needs a LABEL, and knows no ${arg_UNPARSED_ARGUMENTS}")
@@ -69,7 +71,8 @@ function(kestrivel_add_test target)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            LABELS ${arg_LABEL})
+            LABELS ${arg_LABEL}
+            ${arg_PROPERTIES})
 endfunction()
 
 # A Google Benchmark program, and a CTest entry that only proves it runs: timings are read by

@@ -1,6 +1,7 @@
 #include "CustomAudioProcessor.h"
 
 #include "DataFolders.h"
+#include "EditorLink.h"
 #include "EmbeddedResources.h"
 #include "Identifiers.h"
 #include "KestrivelPatch.h"
@@ -40,8 +41,11 @@ CustomAudioProcessor::CustomAudioProcessor (const nlohmann::json& patcherDescrip
                     return parameterState.getParameter (parameterId);
                 }),
       faderLooper (*parameterState.getParameter (Ids::Fader.toString())),
-      // The generic editor has no banner to show the notice in.
-      updateNotice (versionChecker, settingsAccess, [] () -> UpdateNotice::Editor* { return nullptr; })
+      updateNotice (versionChecker, settingsAccess, [this] () -> UpdateNotice::Editor*
+                    {
+                        auto* editor = EditorLink::findOpenEditor (*this);
+                        return editor != nullptr ? &editor->getUpdateNoticeBanner() : nullptr;
+                    })
 {
     versionChecker.startThread();
     requestDefaultKit();
@@ -357,6 +361,8 @@ void CustomAudioProcessor::finishRestore (bool forgetPreset)
 
         if (forgetPreset)
             selectPreset ({});
+
+        showMissingAssetsInOpenEditor();
     };
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -374,6 +380,13 @@ void CustomAudioProcessor::finishRestore (bool forgetPreset)
     });
 }
 
+void CustomAudioProcessor::showMissingAssetsInOpenEditor()
+{
+    if (auto* editor = EditorLink::findOpenEditor (*this))
+        if (takeMissingAssets())
+            editor->openMissingAssetsWindow();
+}
+
 std::optional<float> CustomAudioProcessor::getLiveValue (const juce::String& parameterId) const
 {
     if (const auto* value = parameterState.getRawParameterValue (parameterId))
@@ -386,6 +399,11 @@ void CustomAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto text = ProcessorState::toHostStateText (getState(), ccMapper.toValueTree());
     destData.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::AudioProcessorEditor* CustomAudioProcessor::createEditor()
+{
+    return EditorLink::createEditor (*this);
 }
 
 void CustomAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -48,12 +48,19 @@ public:
     /** Whether the host transport played at the last block; any thread may ask. */
     bool isHostPlaying() const noexcept  { return playing.load(); }
 
-    /** Whether a kit that was asked for is not installed; once set, it stays set. */
+    /** Whether a kit that was asked for is not installed and no editor has said so yet. */
     bool hasMissingAssets() const noexcept  { return missingAssets.load(); }
+
+    /** Answers whether a kit was missing and clears the mark: the editor that shows the
+        missing-assets window takes it, so the window opens once for each missing kit rather than
+        at every opening of the editor.
+    */
+    bool takeMissingAssets() noexcept       { return missingAssets.exchange (false); }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept    { return parameterState; }
     KitManager& getKitManager() noexcept                                { return kitManager; }
     MidiCcMapper& getCcMapper() noexcept                                { return ccMapper; }
+    const VersionChecker& getVersionChecker() const noexcept            { return versionChecker; }
 
     //==============================================================================
     /** The state a preset holds: the parameters (without "Fader" and "Looper Clear") and the kit
@@ -69,6 +76,9 @@ public:
     void setState (const juce::ValueTree& state) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** The plug-in's own editor, made by the editor's library. */
+    juce::AudioProcessorEditor* createEditor() override;
 
     /** Restores the CC mappings, the kit request and the parameters before it returns, on the
         calling thread, so a save right after gives the restored state. The current preset is
@@ -151,6 +161,9 @@ private:
         Done at once on the message thread, otherwise posted there.
     */
     void finishRestore (bool forgetPreset);
+
+    /** Message thread: an open editor shows a kit that a restore found missing. */
+    void showMissingAssetsInOpenEditor();
 
     template <typename SampleType>
     void processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi);

@@ -157,6 +157,7 @@ bool Engine::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
     scheduleEvent (PatcherInitEvent { currentTime, 1 });
 
     bindExternalDataRefs();
+    resetChangeOrder();
 
     for (auto* registered : registeredInterfaces)
         registered->refreshParameterCache();

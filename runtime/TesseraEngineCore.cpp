@@ -157,6 +157,13 @@ void EngineCore::processEventsUntil (MillisecondTime time)
     while (! scheduledEvents.empty() && scheduledEvents.getFirstTime() <= until)
     {
         auto event = scheduledEvents.takeFirst();
+
+        if (isOverriddenChange (event))
+        {
+            reportOverriddenChange (std::get<ParameterEvent> (event));
+            continue;
+        }
+
         noteDispatched (event);
 
         dispatchContext = { until, &event };
@@ -179,6 +186,48 @@ void EngineCore::processEventsUntil (MillisecondTime time)
         dispatching = false;
         dispatchContext = {};
     }
+}
+
+bool EngineCore::isOverriddenChange (const EventVariant& event) noexcept
+{
+    const auto* change = std::get_if<ParameterEvent> (&event);
+
+    // A change addressed to one object counts its index among that object's parameters only.
+    if (change == nullptr || change->sequence == 0 || change->target != nullptr
+         || change->index < 0 || static_cast<uint64_t> (change->index) >= latestChanges.size())
+        return false;
+
+    auto& latest = latestChanges[static_cast<size_t> (change->index)];
+
+    // A change made earlier that was asked for a later time than the newer one took effect at is
+    // due after it, as it would be had both come from one thread, so it still applies.
+    if (change->sequence < latest.sequence)
+        return change->requestedTime <= latest.time;
+
+    latest = { change->sequence, change->time };
+    return false;
+}
+
+void EngineCore::reportOverriddenChange (const ParameterEvent& change)
+{
+    // Only the interface that made the skipped change may hold it as its shadow value. Its source
+    // is compared, never followed: an interface that has left may be gone.
+    const auto value = patcher->getParameterValue (change.index);
+
+    for (auto* registered : registeredInterfaces)
+        if (static_cast<const ParameterEventInterface*> (registered) == change.source)
+            registered->handleOverriddenChange (change.index, value, change.time);
+}
+
+uint64_t EngineCore::getLatestChangeSequence (ParameterIndex index) const noexcept
+{
+    return index >= 0 && static_cast<uint64_t> (index) < latestChanges.size() ? latestChanges[static_cast<size_t> (index)].sequence
+                                                                              : 0;
+}
+
+void EngineCore::resetChangeOrder()
+{
+    latestChanges.assign (static_cast<size_t> (std::max<ParameterIndex> (0, patcher->getNumParameters())), LatestChange());
 }
 
 //==============================================================================
@@ -446,6 +495,7 @@ bool EngineCore::setPatcher (std::unique_ptr<PatcherInterface>&& newPatcher)
     PatcherStateDummy state;
     patcher->initializeWithState (state);
     scheduleEvent (PatcherInitEvent { currentTime, 1 });
+    resetChangeOrder();
 
     for (auto* registered : registeredInterfaces)
         registered->refreshParameterCache();

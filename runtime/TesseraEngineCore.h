@@ -4,6 +4,7 @@
 #include "TesseraEventList.h"
 #include "TesseraEventSender.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Tessera
@@ -107,6 +108,15 @@ public:
     /** How many events the engine keeps room for from prepareToProcess on. */
     static constexpr size_t preparedEventCapacity = 1024;
 
+    /** The next place in the order of parameter changes made through the interfaces: whichever
+        thread takes a number after another has taken one gets the higher number. Any thread. */
+    uint64_t takeChangeSequence() noexcept  { return changeSequence.fetch_add (1) + 1; }
+
+    /** The number of the newest change made through an interface that the patcher has been given
+        for the parameter: what the patcher reports of it now reflects every change up to that
+        one. 0 when there was none since the patcher came in. Audio thread, or while no block runs. */
+    uint64_t getLatestChangeSequence (ParameterIndex index) const noexcept;
+
 protected:
     /** Hands a copy of the event to every registered interface, in registration order. */
     void deliverEvent (const EventVariant& event);
@@ -121,6 +131,9 @@ protected:
 
     /** Drops every scheduled event that is addressed explicitly to an object. */
     void dropTargetedEvents();
+
+    /** Forgets which changes the previous patcher was given, and makes room for the new one's. */
+    void resetChangeOrder();
 
     PatcherInterface* patcher = nullptr;
     MillisecondTime currentTime = 0.0;
@@ -149,6 +162,8 @@ private:
     void flushClocks (EventTarget* target, ClockId clockIndex, const ParameterValue* value, bool execute);
     void keepClockApartFromItsLastRun (ClockEvent& clock) const noexcept;
     void noteDispatched (const EventVariant& event) noexcept;
+    bool isOverriddenChange (const EventVariant& event) noexcept;
+    void reportOverriddenChange (const ParameterEvent& change);
 
     std::vector<EventVariant> flushedEvents;
 
@@ -167,6 +182,21 @@ private:
 
     std::vector<DispatchedEvent> dispatched;
     size_t numDispatched = 0;
+
+    /** Per parameter, the newest change made through an interface that the patcher was given.
+        Changes from different threads can reach the event list out of the order they were made
+        in; one made before it and not due after it is skipped, so it cannot undo the newer one. */
+    struct LatestChange
+    {
+        uint64_t sequence = 0;
+        MillisecondTime time = 0.0;
+    };
+
+    std::vector<LatestChange> latestChanges;
+
+    // Taken on the audio thread too, by the synchronous interfaces.
+    std::atomic<uint64_t> changeSequence { 0 };
+    static_assert (std::atomic<uint64_t>::is_always_lock_free);
 
     /** Lists that list messages carry, reused once every receiver has let go of one, so that a
         message sent from the audio thread needs no new storage. */

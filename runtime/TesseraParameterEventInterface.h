@@ -52,6 +52,13 @@ public:
         engine then delivers the message as an event with a list of its own. */
     virtual bool deliverListMessage (MessageTag, MessageTag, MillisecondTime, const list&)  { return false; }
 
+    /** One of this interface's own changes was skipped: a change made after it had already
+        reached the patcher, whose value is now the one given. An interface that shows its callers
+        the values they set makes sure that what it shows ends on the patcher's value. Only
+        changes taken in at a block start are skipped, so the engine is never applying state
+        meanwhile. The default does nothing. */
+    virtual void handleOverriddenChange (ParameterIndex, ParameterValue, MillisecondTime) {}
+
     virtual void notifyHandler() = 0;
     virtual bool isRegistered() const = 0;
     virtual void clearRegistered() = 0;

@@ -17,7 +17,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev libxtst-dev
     libfreetype-dev libfontconfig1-dev libgl1-mesa-dev libglu1-mesa-dev
-    fonts-dejavu-core xvfb xauth x11-utils
+    fonts-dejavu-core xvfb xauth x11-utils xdg-utils
     liblilv-dev lilv-utils lv2-dev
     groff poppler-utils
     ardour ardour-lv2-plugins

@@ -23,3 +23,15 @@ ReleaseNotesAddressKind classifyReleaseNotesAddress (const juce::String& address
     permitted. An empty setting, or one that is not permitted, gives an empty URL: no fetch.
 */
 juce::URL releaseNotesUrl (const juce::var& addressSetting);
+
+/**
+    Whether a release's download address may be handed to the desktop's opener: an HTTPS address
+    whose host is the release-notes address's host (any port), made only of letters, digits,
+    "-._~", the delimiters ":/?#[]@", "&=+" and percent escapes of two hex digits. The rest of the
+    reserved set (such as "$", "(", "'" and "!"), white space, control characters, back-ticks and
+    anything beyond ASCII are refused: they mean something of their own to shells and openers,
+    and a real address can always escape them. Both addresses are read with the parser that
+    judges the release-notes address, so that a trick such as user information before the host
+    ("https://notes.host@elsewhere/") cannot make them disagree.
+*/
+bool isReleaseDownloadAddress (const juce::String& address, const juce::URL& releaseNotesAddress);

@@ -74,9 +74,8 @@ namespace
     }
 } // namespace
 
-juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text)
+std::optional<juce::Array<ReleaseNotesEntry>> parseReleaseNotes (const juce::String& text)
 {
-    juce::Array<ReleaseNotesEntry> releases;
     const auto bytes = text.trim().toStdString();
 
     // The text comes from a server: checked for depth first, then parsed without exceptions,
@@ -84,12 +83,14 @@ juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text)
     DepthCheck depthCheck;
 
     if (bytes.empty() || ! Json::sax_parse (bytes, &depthCheck))
-        return releases;
+        return std::nullopt;
 
     const auto parsed = Json::parse (bytes, nullptr, false);
 
     if (! parsed.is_array())
-        return releases;
+        return std::nullopt;
+
+    juce::Array<ReleaseNotesEntry> releases;
 
     for (const auto& element : parsed)
     {
@@ -106,8 +107,10 @@ juce::Array<ReleaseNotesEntry> parseReleaseNotes (const juce::String& text)
         entry.newFeatures = readLines (element, "new-features");
         entry.fixes = readLines (element, "fixes");
         entry.notes = readLines (element, "notes");
-        entry.urlMac = juce::URL (readText (element, "url_mac"));
-        entry.urlWin = juce::URL (readText (element, "url_win"));
+        // Kept exactly as written: parsing would decode and re-encode the query, so the text that is
+        // checked before a download is opened would not be the text the notes gave.
+        entry.urlMac = juce::URL::createWithoutParsing (readText (element, "url_mac"));
+        entry.urlWin = juce::URL::createWithoutParsing (readText (element, "url_win"));
         releases.add (std::move (entry));
     }
 

@@ -19,8 +19,11 @@ void VersionChecker::run()
     {
         if (const auto body = ReleaseNotesDownload::fetch (address, [this] { return threadShouldExit(); }))
         {
-            releases = parseReleaseNotes (*body);
-            releasesPresent.store (true, std::memory_order_release);
+            if (auto parsed = parseReleaseNotes (*body))
+            {
+                releases = std::move (*parsed);
+                releasesPresent.store (true, std::memory_order_release);
+            }
         }
     }
 

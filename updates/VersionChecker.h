@@ -22,6 +22,9 @@ public:
 
     void run() override;
 
+    /** Where the release notes are fetched from; empty when the check is off. */
+    const juce::URL& getAddress() const noexcept  { return address; }
+
     bool hasFinished() const noexcept override;
     const juce::Array<ReleaseNotesEntry>* getReleases() const noexcept override;
 

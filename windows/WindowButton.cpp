@@ -1,7 +1,7 @@
 #include "WindowButton.h"
 
-#include "FittedText.h"
 #include "Palette.h"
+#include "WindowCaption.h"
 #include "WindowFont.h"
 
 WindowButton::WindowButton (const juce::String& textToShow)
@@ -34,6 +34,5 @@ void WindowButton::paint (juce::Graphics& g)
     g.setColour (Palette::whiteMid);
     g.drawRect (getLocalBounds(), 1);
 
-    const auto captionArea = juce::Rectangle<int> (0, 4, getWidth(), getHeight()).reduced (captionMargin, 0);
-    FittedText::draw (g, text.toUpperCase(), font, captionArea, juce::Justification::centred);
+    WindowCaption::draw (g, text.toUpperCase(), font, getLocalBounds().reduced (captionMargin, 0), juce::Justification::centred);
 }

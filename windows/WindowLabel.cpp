@@ -1,6 +1,6 @@
 #include "WindowLabel.h"
 
-#include "FittedText.h"
+#include "WindowCaption.h"
 #include "WindowFont.h"
 
 WindowLabel::WindowLabel()
@@ -32,5 +32,8 @@ void WindowLabel::paint (juce::Graphics& g)
         textWidth = juce::jlimit (0, textWidth, *maximumTextWidth);
 
     g.setColour (colour.withAlpha ((juce::uint8) 0x80));
-    FittedText::draw (g, text.toUpperCase(), font, { 0, 4, textWidth, getHeight() }, justification);
+
+    // Placed as the window buttons place their captions, so a label and the buttons in its row
+    // share one line.
+    WindowCaption::draw (g, text.toUpperCase(), font, { 0, 0, textWidth, getHeight() }, justification);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExternalOpener.h"
 #include "Window.h"
 #include "WindowType.h"
 
@@ -47,6 +48,11 @@ public:
 
     /** The layer the windows are shown in. */
     juce::Component& parent;
+
+    /** How the windows open addresses and files with the desktop's default handler; tests put
+        one of their own here, so that nothing is launched.
+    */
+    std::unique_ptr<ExternalOpener> opener = std::make_unique<ChildProcessOpener>();
 
 private:
     class RetiredWindows;

@@ -1,4 +1,5 @@
 #include "ControlsTestProcessor.h"
+#include "EditorTestHost.h"
 #include "HeapAllocationCounter.h"
 #include "LockCounter.h"
 #include "MessageLoop.h"
@@ -50,4 +51,41 @@ TEST (AudioThreadPath, TheLightsTheGhostAndAPostTakeNoLockAndAllocateNothing)
     // What the audio thread left behind reaches the message thread.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return runs == 1 && ghost.picture.getAlpha() > 0.0f; }));
     EXPECT_EQ (light.level.load(), 1.0f);
+}
+
+// A quantise switch turned on by a CC mapping reaches the editor on the audio thread, which only
+// hands the choice over to the message thread.
+TEST (AudioThreadPath, TheEditorsQuantiseSwitchesTakeNoLockAndAllocateNothing)
+{
+    if (! ScopedLockCounter::isAvailable() || ! ScopedHeapAllocationCounter::isAvailable())
+        GTEST_SKIP() << "locks and allocations cannot be counted in this build";
+
+    EditorDataFolders folders;
+    EditorTestHost host;
+    auto& editor = host.openEditor();
+    host.setChoice ("Quantize", 0);
+    const auto switchIndex = host.parameter ("Quant_16n").getParameterIndex();
+    const auto otherIndex = host.parameter ("Fader").getParameterIndex();
+
+    int locks = -1, allocations = -1;
+
+    std::thread ([&]
+    {
+        const ScopedLockCounter lockCounter;
+        const ScopedHeapAllocationCounter allocationCounter;
+
+        for (int i = 0; i < 10; ++i)
+        {
+            editor.parameterValueChanged (switchIndex, i % 2 == 0 ? 1.0f : 0.0f);
+            editor.parameterValueChanged (otherIndex, 0.5f);
+        }
+
+        locks = lockCounter.getNumLocks();
+        allocations = allocationCounter.getNumAllocations();
+    }).join();
+
+    EXPECT_EQ (locks, 0);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (host.getChoice ("Quantize"), 0) << "nothing is set on the audio thread";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return host.getChoice ("Quantize") == 4; }));
 }

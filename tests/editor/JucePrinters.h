@@ -14,4 +14,11 @@ namespace juce
     void PrintTo (const Point<ValueType>& point, std::ostream* os)           { *os << point.toString(); }
 
     inline void PrintTo (const Colour& colour, std::ostream* os)             { *os << colour.toDisplayString (true); }
+
+    inline void PrintTo (const String& text, std::ostream* os)               { *os << '"' << text.toStdString() << '"'; }
+
+    inline void PrintTo (const AffineTransform& t, std::ostream* os)
+    {
+        *os << "[" << t.mat00 << " " << t.mat01 << " " << t.mat02 << "; " << t.mat10 << " " << t.mat11 << " " << t.mat12 << "]";
+    }
 } // namespace juce

@@ -79,6 +79,38 @@ namespace
         EXPECT_EQ (numChecked, 64);
     }
 
+    // The change made before the restore and the restore itself reach the engine from two threads;
+    // the engine must apply them in the order they were made, or its echo brings the older value
+    // back some blocks later.
+    TEST_P (StateRestorationTest, EveryParameterStaysAsRestoredWhileBlocksRun)
+    {
+        ASSERT_TRUE (host.playUntilKitLoaded());
+        juce::Random random (1605);
+
+        // Long enough for the engine to report its values back more than once.
+        constexpr int blocksAfterRestore = 80;
+
+        for (auto* candidate : host.processor->getParameters())
+        {
+            auto& parameter = dynamic_cast<juce::RangedAudioParameter&> (*candidate);
+
+            if (parameter.paramID == "Fader" || parameter.paramID == "Looper Clear")
+                continue;
+
+            SCOPED_TRACE (parameter.paramID);
+
+            const auto saved = host.saveState();
+            const auto savedValue = parameter.getValue();
+            parameter.setValueNotifyingHost (otherValueFor (parameter, random));
+
+            restoreOnTheChosenThread (saved);
+            host.play (blocksAfterRestore);
+
+            EXPECT_EQ (parameter.getValue(), savedValue);
+            EXPECT_EQ (host.saveState(), saved);
+        }
+    }
+
     INSTANTIATE_TEST_SUITE_P (CustomAudioProcessor, StateRestorationTest,
                               testing::Values (RestoringThread::message, RestoringThread::another),
                               [] (const testing::TestParamInfo<RestoringThread>& info)

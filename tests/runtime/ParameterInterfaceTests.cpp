@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TesseraEngine.h"
 #include "TesseraParameterInterfaces.h"
 
@@ -82,8 +83,11 @@ namespace
             ++arrival.count;
             arrival.last = stored;
 
+            const auto unchanged = values[static_cast<size_t> (index)] == stored;
             values[static_cast<size_t> (index)] = stored;
-            getEngine()->notifyParameterValueChanged (index, stored, false);
+
+            if (reportsUnchangedValues || ! unchanged)
+                getEngine()->notifyParameterValueChanged (index, stored, false);
         }
 
         ParameterValue constrainParameterValue (ParameterIndex index, ParameterValue value) const override
@@ -138,6 +142,10 @@ namespace
         std::vector<double> values;
         std::vector<Arrivals> arrivals;
         std::vector<std::pair<ParameterIndex, double>> initialChanges;
+
+        // Generated patches report every value they store; a patcher may also keep quiet about
+        // a value it already held.
+        bool reportsUnchangedValues = true;
 
     private:
         bool isKnown (ParameterIndex index) const noexcept       { return index >= 0 && index < getNumParameters(); }
@@ -993,4 +1001,532 @@ TEST (ParameterInterfacePush, AChangeThatFindsTheQueueFullWaitsForRoomInsteadOfB
     ASSERT_FALSE (handler.changes.empty());
     EXPECT_EQ (handler.changes.back(), test.patcher->value);
     EXPECT_EQ (shared->getParameterValue (0), test.patcher->value);
+}
+
+//==============================================================================
+namespace
+{
+    /** Where a test makes a parameter change. */
+    enum class Route
+    {
+        first,          // the first asynchronous interface, by value
+        firstAsEvent,   // the first asynchronous interface, as a scheduled event
+        second,         // an asynchronous interface registered after the first
+        synchronous     // the synchronous interface, on the thread that runs the blocks
+    };
+
+    /** Which thread makes a change. The test's own thread also runs the blocks, like the
+        message thread of a host that plays between its messages; another thread is made anew. */
+    enum class Maker
+    {
+        thisThread,
+        anotherThread
+    };
+
+    struct Change
+    {
+        ParameterIndex index;
+        double value;
+        MillisecondTime delay = 0.0;    // 0: as soon as possible
+    };
+
+    /** A TestEngine with two asynchronous interfaces and a synchronous one, all registered. The
+        test's thread runs the blocks. */
+    struct OrderEngine : TestEngine
+    {
+        explicit OrderEngine (bool secondHasHandler = true)
+        {
+            first = create (ParameterEventInterface::MultiProducer, &firstHandler);
+            second = create (ParameterEventInterface::MultiProducer, secondHasHandler ? &secondHandler : nullptr);
+            synchronous = create (ParameterEventInterface::Synchronous, nullptr);
+            runBlocks (1);
+        }
+
+        /** Makes the changes one after the other; another thread has ended when this returns,
+            so whatever is made next is made after them. The synchronous interface belongs to
+            the thread that runs the blocks, so its changes are always made on this one. */
+        void make (Route route, Maker maker, std::initializer_list<Change> changes)
+        {
+            const auto now = engine->getCurrentTime();
+
+            const auto makeAll = [&]
+            {
+                for (const auto& c : changes)
+                {
+                    const auto time = c.delay > 0.0 ? now + c.delay : 0.0;
+
+                    switch (route)
+                    {
+                        case Route::first:         first->setParameterValue (c.index, c.value, time); break;
+                        case Route::firstAsEvent:  first->scheduleEvent (ParameterEvent { c.index, time, c.value, nullptr, nullptr }); break;
+                        case Route::second:        second->setParameterValue (c.index, c.value, time); break;
+                        case Route::synchronous:   synchronous->setParameterValue (c.index, c.value, time); break;
+                    }
+                }
+            };
+
+            if (route == Route::synchronous || maker == Maker::thisThread)
+            {
+                makeAll();
+                return;
+            }
+
+            std::thread another (makeAll);
+            another.join();
+        }
+
+        /** Runs long enough for every change to be applied and reported back, then drains.
+            The blocks, which play the audio thread, allocate nothing. */
+        void settle()
+        {
+            {
+                const AllocationCounter::Scope blocks;
+                runBlocks (2 * blocksPerPush);
+                EXPECT_EQ (blocks.getCount(), 0u);
+            }
+
+            for (auto* async : { first.get(), second.get() })
+                if (async != nullptr)
+                    async->drainEvents();
+        }
+
+        RecordingHandler firstHandler, secondHandler;
+        std::unique_ptr<ParameterEventInterface> first, second, synchronous;
+    };
+}
+
+TEST (ParameterInterfaceOrder, ChangesMadeOneAfterTheOtherOnTwoThreadsApplyInTheOrderMade)
+{
+    struct Step
+    {
+        Route route;
+        Maker maker;
+    };
+
+    struct Case
+    {
+        const char* description;
+        Step earlier;
+        Step later;
+        bool laterRestoresEveryParameter;
+    };
+
+    constexpr auto here = Maker::thisThread;
+    constexpr auto there = Maker::anotherThread;
+
+    const Case cases[] =
+    {
+        { "one interface: a change, then a restore of every parameter",       { Route::first, here },        { Route::first, there },        true },
+        { "one interface: a change, then a restore, threads the other way",   { Route::first, there },       { Route::first, here },         true },
+        { "one interface: one change each",                                    { Route::first, here },        { Route::first, there },        false },
+        { "one interface: the restore scheduled as events",                    { Route::first, here },        { Route::firstAsEvent, there }, true },
+        { "the later change through the interface the engine reads first",    { Route::second, here },       { Route::first, there },        false },
+        { "the earlier change through the interface read first",              { Route::first, here },        { Route::second, there },       false },
+        { "the later change through the synchronous interface",               { Route::first, there },       { Route::synchronous, here },   false },
+        { "the earlier change through the synchronous interface",             { Route::synchronous, here },  { Route::first, there },        false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        OrderEngine test;
+        test.make (c.earlier.route, c.earlier.maker, { { level, 0.25 } });
+
+        if (c.laterRestoresEveryParameter)
+            test.make (c.later.route, c.later.maker, { { drive, 5.0 }, { level, 0.75 }, { mode, 2.0 } });
+        else
+            test.make (c.later.route, c.later.maker, { { level, 0.75 } });
+
+        test.settle();
+
+        EXPECT_EQ (test.patcher->getParameterValue (level), 0.75);
+        EXPECT_EQ (test.patcher->arrivals[level].outOfOrder, 0u) << "the earlier value reached the patcher after the later one";
+        EXPECT_EQ (test.first->getParameterValue (level), 0.75);
+        EXPECT_EQ (test.second->getParameterValue (level), 0.75);
+    }
+}
+
+TEST (ParameterInterfaceOrder, AChangeAskedForALaterTimeAppliesThenWhateverWasMadeAfterIt)
+{
+    struct Case
+    {
+        const char* description;
+        Route earlier;
+        MillisecondTime earlierDelay;
+        Route later;
+        MillisecondTime laterDelay;
+        double soon;        // after the next block
+        double afterwards;  // once both times have passed
+    };
+
+    // The earlier change sets 0.25, the later one 0.75; the patcher starts at 0.
+    const Case cases[] =
+    {
+        { "one interface: a change for later, then one for now",              Route::first,       5.0, Route::first,       0.0, 0.75, 0.25 },
+        { "the synchronous interface: a change for later, then one for now", Route::synchronous, 5.0, Route::synchronous, 0.0, 0.75, 0.25 },
+        { "two threads: a change for later, then one for now",               Route::second,      5.0, Route::first,       0.0, 0.75, 0.25 },
+        { "two threads: a change for now, then one for later",               Route::second,      0.0, Route::first,       5.0, 0.25, 0.75 },
+        { "two threads: both for the same later time",                       Route::second,      5.0, Route::first,       5.0, 0.0,  0.75 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        OrderEngine test;
+        test.make (c.earlier, Maker::thisThread, { { level, 0.25, c.earlierDelay } });
+        test.make (c.later, Maker::anotherThread, { { level, 0.75, c.laterDelay } });
+
+        test.runBlocks (1);
+        EXPECT_EQ (test.patcher->getParameterValue (level), c.soon);
+
+        test.settle();
+        EXPECT_EQ (test.patcher->getParameterValue (level), c.afterwards);
+        EXPECT_EQ (test.first->getParameterValue (level), c.afterwards);
+        EXPECT_EQ (test.second->getParameterValue (level), c.afterwards);
+    }
+}
+
+TEST (ParameterInterfaceOrder, AnInterfaceWhoseChangeWasOverriddenEndsOnThePatchersValue)
+{
+    // The later change asks for the value the patcher already holds, and this patcher does not
+    // report a value it held already: nothing of the later change comes back to the interface
+    // whose earlier change it overrode.
+    for (const auto secondHasHandler : { true, false })
+    {
+        SCOPED_TRACE (secondHasHandler ? "with a handler" : "without a handler");
+
+        OrderEngine test (secondHasHandler);
+        test.patcher->reportsUnchangedValues = false;
+
+        test.make (Route::second, Maker::thisThread, { { level, 0.25 } });
+        test.make (Route::first, Maker::anotherThread, { { level, 0.0 } });
+        test.settle();
+
+        EXPECT_EQ (test.patcher->getParameterValue (level), 0.0);
+        EXPECT_EQ (test.patcher->arrivals[level].count, 1u);
+        EXPECT_EQ (test.second->getParameterValue (level), 0.0);
+        EXPECT_EQ (test.first->getParameterValue (level), 0.0);
+    }
+}
+
+TEST (ParameterInterfaceOrder, AnOverriddenChangeIsAnsweredByAReportThatWasStillWaitingForTheSweep)
+{
+    // The patcher's own report of the value is still waiting for the sweep when the later change
+    // keeps that value, unreported, and overrides the earlier change: the waiting report is all
+    // that comes back to the interface whose change was skipped.
+    for (const auto secondHasHandler : { true, false })
+    {
+        SCOPED_TRACE (secondHasHandler ? "with a handler" : "without a handler");
+
+        OrderEngine test (secondHasHandler);
+        test.patcher->reportsUnchangedValues = false;
+        test.patchSets (level, 0.5);
+        test.runBlocks (1);
+
+        test.make (Route::second, Maker::thisThread, { { level, 0.25 } });
+        test.make (Route::first, Maker::anotherThread, { { level, 0.5 } });
+        test.settle();
+
+        EXPECT_EQ (test.patcher->getParameterValue (level), 0.5);
+        EXPECT_EQ (test.second->getParameterValue (level), 0.5);
+        EXPECT_EQ (test.first->getParameterValue (level), 0.5);
+    }
+}
+
+TEST (ParameterInterfaceOrder, AnOverriddenChangeOfAnInterfaceThatHasLeftTouchesNothingOfIt)
+{
+    OrderEngine test;
+
+    // Both changes are due at the same later time and are taken into the event list in one
+    // block, the later one first; the earlier one's interface is gone before they are due.
+    test.make (Route::second, Maker::thisThread, { { level, 0.25, 5.0 } });
+    test.make (Route::first, Maker::anotherThread, { { level, 0.75, 5.0 } });
+    test.runBlocks (1);
+
+    test.second.reset();
+    test.runBlocks (1);
+
+    // The engine lets go of the departed implementation when the next interface is made.
+    auto third = test.create (ParameterEventInterface::MultiProducer, nullptr);
+    test.settle();
+
+    EXPECT_EQ (test.patcher->getParameterValue (level), 0.75);
+    EXPECT_EQ (third->getParameterValue (level), 0.75);
+    EXPECT_EQ (test.first->getParameterValue (level), 0.75);
+}
+
+TEST (ParameterInterfaceThreads, TwoThreadsTakingTurnsHaveTheirChangesAppliedInTheOrderMade)
+{
+    constexpr int numChanges = 20000;
+
+    TestEngine test ({ { "count", 0.0, double (numChanges), 0 } });
+    RecordingHandler handler;
+    auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+    std::atomic<bool> makersDone { false };
+    std::atomic<bool> audioDone { false };
+
+    std::thread audio ([&]
+    {
+        while (! makersDone.load())
+            test.runBlocks (1);
+
+        test.runBlocks (2 * blocksPerPush);
+        audioDone.store (true);
+    });
+
+    std::thread drain ([&]
+    {
+        while (! audioDone.load())
+        {
+            shared->drainEvents();
+            std::this_thread::yield();
+        }
+    });
+
+    // Like a message thread and a host thread that hand over to each other: each change is made
+    // after the other thread's previous one, and carries the next higher value.
+    std::atomic<int> made { 0 };
+
+    auto maker = [&] (int parity)
+    {
+        for (;;)
+        {
+            const auto n = made.load();
+
+            if (n >= numChanges)
+                return;
+
+            if (n % 2 != parity)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+
+            shared->setParameterValue (0, n + 1, 0.0);
+            made.store (n + 1);
+        }
+    };
+
+    std::thread even (maker, 0);
+    std::thread odd (maker, 1);
+    even.join();
+    odd.join();
+
+    makersDone.store (true);
+    audio.join();
+    drain.join();
+    shared->drainEvents();
+
+    const auto& arrival = test.patcher->arrivals[0];
+    EXPECT_EQ (arrival.outOfOrder, 0u);
+    EXPECT_EQ (arrival.last, double (numChanges));
+    EXPECT_EQ (shared->getParameterValue (0), double (numChanges));
+}
+
+//==============================================================================
+namespace
+{
+    /** One step of a host's session with an interface of its own ("own") and others around it. */
+    struct EchoStep
+    {
+        enum Action
+        {
+            ownWants,       // as a host's parameter does: set only when the interface reads another value
+            otherSets,      // the other asynchronous interface
+            synchronousSets,
+            patchSets,
+            block,          // one block
+            sweep,          // blocks until what was applied has been swept out, no drain
+            drain,
+            newPatcher,
+            expectShadow    // the own interface's value, read now
+        };
+
+        Action action;
+        double value = 0.0;
+        MillisecondTime delay = 0.0;
+    };
+
+    struct EchoScript
+    {
+        const char* description;
+        bool ownHasHandler;
+        ParameterIndex index;
+        std::vector<EchoStep> steps;
+        double finalValue;
+    };
+}
+
+TEST (ParameterInterfaceEcho, AReportOlderThanTheInterfacesNewerChangeNeverOverwritesItsShadow)
+{
+    using S = EchoStep;
+
+    const EchoScript scripts[] =
+    {
+        { "its older change comes back after its newer one was made", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "a change the patch made before its newer one comes back after it", true, level,
+          { { S::patchSets, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "another interface's change made before its newer one comes back after it", true, level,
+          { { S::otherSets, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "a synchronous change made before its newer one comes back after it", true, level,
+          { { S::synchronousSets, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "several of its older changes come back after its newest one", true, level,
+          { { S::ownWants, 0.25 }, { S::sweep }, { S::ownWants, 0.5 }, { S::sweep }, { S::ownWants, 0.75 },
+            { S::drain }, { S::expectShadow, 0.75 }, { S::ownWants, 0.25 } }, 0.25 },
+        { "the patch rounds its change", true, mode,
+          { { S::ownWants, 2.4 }, { S::sweep }, { S::drain }, { S::expectShadow, 2.0 } }, 2.0 },
+        { "the patch rounds its newer change while the older one is on its way back", true, mode,
+          { { S::ownWants, 3.0 }, { S::sweep }, { S::ownWants, 2.4 }, { S::drain }, { S::expectShadow, 2.4 },
+            { S::sweep }, { S::drain }, { S::expectShadow, 2.0 } }, 2.0 },
+        { "another interface changes the value after its change", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::otherSets, 0.7 }, { S::sweep }, { S::drain },
+            { S::expectShadow, 0.7 }, { S::ownWants, 0.5 } }, 0.5 },
+        { "the patch changes the value after its change", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::patchSets, 0.7 }, { S::sweep }, { S::drain },
+            { S::expectShadow, 0.7 }, { S::ownWants, 0.5 } }, 0.5 },
+        { "another interface's change made after its newer one, both on their way back", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::otherSets, 0.3 }, { S::sweep },
+            { S::drain }, { S::expectShadow, 0.3 }, { S::ownWants, 0.7 } }, 0.7 },
+        { "a new patcher changes the value itself after its change to the old one", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::drain }, { S::newPatcher }, { S::patchSets, 0.7 }, { S::sweep },
+            { S::drain }, { S::expectShadow, 0.7 }, { S::ownWants, 0.5 } }, 0.5 },
+        { "without a handler: its older change is swept while its newer one waits for its time", false, level,
+          { { S::ownWants, 0.5 }, { S::block }, { S::ownWants, 0.7, 30.0 }, { S::sweep }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5, 60.0 } }, 0.5 },
+        { "without a handler: the patch's change is swept while its newer one waits for its time", false, level,
+          { { S::patchSets, 0.5 }, { S::ownWants, 0.7, 30.0 }, { S::sweep }, { S::expectShadow, 0.7 } }, 0.7 },
+        { "without a handler: the patch changes the value after its change", false, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::patchSets, 0.7 }, { S::sweep }, { S::expectShadow, 0.7 } }, 0.7 },
+    };
+
+    for (const auto& script : scripts)
+    {
+        SCOPED_TRACE (script.description);
+
+        OrderEngine test (false);
+        auto* own = script.ownHasHandler ? test.first.get() : test.second.get();
+        auto* other = script.ownHasHandler ? test.second.get() : test.first.get();
+        const auto index = script.index;
+        int stepNumber = 0;
+
+        for (const auto& step : script.steps)
+        {
+            SCOPED_TRACE ("step " + std::to_string (++stepNumber));
+            const auto time = step.delay > 0.0 ? test.engine->getCurrentTime() + step.delay : 0.0;
+
+            switch (step.action)
+            {
+                case S::ownWants:
+                    if (own->getParameterValue (index) != step.value)
+                        own->setParameterValue (index, step.value, time);
+                    break;
+
+                case S::otherSets:        other->setParameterValue (index, step.value, time); break;
+                case S::synchronousSets:  test.synchronous->setParameterValue (index, step.value, time); break;
+                case S::patchSets:        test.patchSets (index, step.value); break;
+                case S::block:            test.runBlocks (1); break;
+                case S::sweep:            test.runBlocks (blocksPerPush); break;
+                case S::drain:            test.first->drainEvents(); break;
+
+                case S::newPatcher:
+                {
+                    auto replacement = std::make_unique<TestPatcher> (standardParameters());
+                    test.patcher = replacement.get();
+                    test.engine->setPatcher (std::move (replacement));
+                    break;
+                }
+
+                case S::expectShadow:     EXPECT_EQ (own->getParameterValue (index), step.value); break;
+            }
+        }
+
+        test.runBlocks (100);   // past every delay in the scripts
+        test.settle();
+
+        EXPECT_EQ (test.patcher->getParameterValue (index), script.finalValue);
+        EXPECT_EQ (own->getParameterValue (index), script.finalValue);
+        EXPECT_EQ (other->getParameterValue (index), script.finalValue);
+    }
+}
+
+TEST (ParameterInterfaceThreads, AHostThatSetsOnlyNewValuesAlwaysReadsBackTheLastOneItSet)
+{
+    constexpr int numWants = 20000;
+
+    TestEngine test;
+    RecordingHandler handler;
+    auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+    std::atomic<bool> hostDone { false };
+    std::atomic<bool> audioDone { false };
+    std::atomic<int> blocksRun { 0 };
+
+    std::thread audio ([&]
+    {
+        while (! hostDone.load())
+        {
+            test.runBlocks (1);
+            blocksRun.fetch_add (1);
+        }
+
+        test.runBlocks (2 * blocksPerPush);
+        audioDone.store (true);
+    });
+
+    std::thread drain ([&]
+    {
+        while (! audioDone.load())
+        {
+            shared->drainEvents();
+            std::this_thread::yield();
+        }
+
+        shared->drainEvents();
+    });
+
+    // Like a host's parameter, which compares with the value it reads before it sets one. Nothing
+    // else changes the parameter, so what it reads must be what it set last, whatever is still
+    // on its way back from the engine.
+    const double values[] = { 0.25, 0.5, 0.75 };
+    uint32_t random = 2463534242u;
+    double lastSet = 0.0;
+    int misreads = 0;
+
+    for (int i = 0; i < numWants; ++i)
+    {
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        const auto wanted = values[random % 3];
+        const auto read = shared->getParameterValue (level);
+
+        if (read != lastSet)
+            ++misreads;
+
+        if (read != wanted)
+        {
+            shared->setParameterValue (level, wanted, 0.0);
+            lastSet = wanted;
+        }
+
+        // At least one block between two wants, so that echoes keep coming back meanwhile.
+        for (const auto before = blocksRun.load(); blocksRun.load() == before;)
+            std::this_thread::yield();
+    }
+
+    hostDone.store (true);
+    audio.join();
+    drain.join();
+
+    EXPECT_EQ (misreads, 0);
+    EXPECT_EQ (test.patcher->getParameterValue (level), lastSet);
+    EXPECT_EQ (shared->getParameterValue (level), lastSet);
 }

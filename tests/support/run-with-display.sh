@@ -19,9 +19,16 @@ startServer()
     Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp -noreset 2>/dev/null &
     serverPid=$!
 
+    # The server that answers must be ours: a server of another run may hold the number while
+    # ours is still finding that out. The lock file names the process that holds the display.
     for _ in $(seq 1 200); do
         kill -0 "$serverPid" 2>/dev/null || { serverPid=""; return 1; }
-        DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && return 0
+
+        if DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+            [ "$(tr -d ' \n' < "/tmp/.X$number-lock" 2>/dev/null)" = "$serverPid" ] && return 0
+            break
+        fi
+
         sleep 0.05
     done
 

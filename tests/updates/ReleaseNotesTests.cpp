@@ -29,6 +29,7 @@ namespace
         const char* name;
         const char* json;
         std::vector<std::string> versionsNewestFirst;
+        bool isList = true;
     };
 
     std::ostream& operator<< (std::ostream& out, const NotesCase& c)
@@ -40,14 +41,21 @@ namespace
 
     TEST_P (ReleaseNotesParse, keepsUsableReleasesNewestFirst)
     {
-        EXPECT_EQ (versionsOf (parseReleaseNotes (GetParam().json)), GetParam().versionsNewestFirst);
+        const auto releases = parseReleaseNotes (GetParam().json);
+
+        ASSERT_EQ (releases.has_value(), GetParam().isList);
+
+        if (releases.has_value())
+        {
+            EXPECT_EQ (versionsOf (*releases), GetParam().versionsNewestFirst);
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P (Texts, ReleaseNotesParse, testing::Values (
-        NotesCase { "empty text",           "",                                   {} },
-        NotesCase { "not json",             "<html><body>Not Found</body></html>", {} },
-        NotesCase { "top level object",     R"({"version": "1.3.0"})",            {} },
-        NotesCase { "top level number",     "42",                                 {} },
+        NotesCase { "empty text",           "",                                   {}, false },
+        NotesCase { "not json",             "<html><body>Not Found</body></html>", {}, false },
+        NotesCase { "top level object",     R"({"version": "1.3.0"})",            {}, false },
+        NotesCase { "top level number",     "42",                                 {}, false },
         NotesCase { "empty array",          "[]",                                 {} },
         NotesCase { "file order is not release order",
                     R"(  [{"version": "1.2.1"}, {"version": "1.3.0"}, {"version": "1.2.5"}]  )" "\n",
@@ -73,30 +81,30 @@ namespace
                     { "1.3.0" } },
         NotesCase { "nested deeper than allowed",
                     R"([{"version": "1.3.0", "notes": [[[[[[[[[[[[[[["deep"]]]]]]]]]]]]]]]}])",
-                    {} },
-        NotesCase { "cut short", R"([{"version": "1.3.0"}, {"version": "1.)", {} }));
+                    {}, false },
+        NotesCase { "cut short", R"([{"version": "1.3.0"}, {"version": "1.)", {}, false }));
 
     TEST (ReleaseNotesParse, aHundredThousandOpenBracketsAreRefusedWithoutRecursing)
     {
-        EXPECT_TRUE (parseReleaseNotes (juce::String::repeatedString ("[", 100000)).isEmpty());
-        EXPECT_TRUE (parseReleaseNotes ("[" + juce::String::repeatedString ("{\"a\":[", 50000) + "]").isEmpty());
+        EXPECT_FALSE (parseReleaseNotes (juce::String::repeatedString ("[", 100000)).has_value());
+        EXPECT_FALSE (parseReleaseNotes ("[" + juce::String::repeatedString ("{\"a\":[", 50000) + "]").has_value());
     }
 
-    TEST (ReleaseNotesParse, textThatIsNotUtf8GivesNoReleases)
+    TEST (ReleaseNotesParse, textThatIsNotUtf8IsNoList)
     {
         const char bytes[] = "[{\"version\": \"1.3.0\", \"notes\": [\"\xFF\"]}]";
-        EXPECT_TRUE (parseReleaseNotes (juce::String::fromUTF8 (bytes, (int) sizeof (bytes) - 1)).isEmpty());
+        EXPECT_FALSE (parseReleaseNotes (juce::String::fromUTF8 (bytes, (int) sizeof (bytes) - 1)).has_value());
     }
 
     TEST (ReleaseNotesEntries, numbersBeyondTheirTypesDoNotWrapRound)
     {
-        const auto releases = parseReleaseNotes (R"([{"version": "1.3.0", "notes": [99999999999999999999, -9223372036854775808]}])");
+        const auto releases = parseReleaseNotes (R"([{"version": "1.3.0", "notes": [99999999999999999999, -9223372036854775808]}])").value_or (juce::Array<ReleaseNotesEntry>());
 
         ASSERT_EQ (versionsOf (releases), (std::vector<std::string> { "1.3.0" }));
         EXPECT_EQ (linesOf (releases[0].notes), (std::vector<std::string> { "1.0e20", "-9223372036854775808" }));
 
         // A number no double can hold makes the text no JSON at all, rather than reading as 10.
-        EXPECT_TRUE (parseReleaseNotes (R"([{"version": "1.3.0", "notes": [1e4294967297]}])").isEmpty());
+        EXPECT_FALSE (parseReleaseNotes (R"([{"version": "1.3.0", "notes": [1e4294967297]}])").has_value());
     }
 
     TEST (ReleaseNotesEntries, listsTakeTheTextOfEveryElement)
@@ -107,7 +115,7 @@ namespace
             "fixes": "not a list",
             "notes": {"0": "not a list either"},
             "url_mac": "https://downloads.example/kestrivel-1.3.0.pkg"
-        }])");
+        }])").value_or (juce::Array<ReleaseNotesEntry>());
 
         ASSERT_EQ (releases.size(), 1);
         const auto& entry = releases.getReference (0);
@@ -124,7 +132,7 @@ namespace
         const auto releases = parseReleaseNotes (R"([
             {"version": "1.2.1", "fixes": ["old fix"], "url_win": "https://downloads.example/1.2.1.exe"},
             {"version": "1.3.0", "fixes": ["new fix"], "notes": ["note"]}
-        ])");
+        ])").value_or (juce::Array<ReleaseNotesEntry>());
 
         ASSERT_EQ (versionsOf (releases), (std::vector<std::string> { "1.3.0", "1.2.1" }));
         EXPECT_EQ (linesOf (releases[0].fixes), (std::vector<std::string> { "new fix" }));
@@ -132,5 +140,18 @@ namespace
         EXPECT_TRUE (releases[0].urlWin.isEmpty());
         EXPECT_EQ (linesOf (releases[1].fixes), (std::vector<std::string> { "old fix" }));
         EXPECT_EQ (releases[1].urlWin.toString (true), "https://downloads.example/1.2.1.exe");
+    }
+
+    TEST (ReleaseNotesEntries, addressesAreKeptExactlyAsWritten)
+    {
+        // What is checked before a download is opened must be what the notes say, escapes and all.
+        const char* const address = "https://downloads.example/get?file=kestrivel%201.3.0&os=$(mac)#top";
+        const auto releases = parseReleaseNotes (juce::String (R"([{"version": "1.3.0", "url_mac": ")") + address
+                                                 + R"(", "url_win": ")" + address + R"("}])")
+                                  .value_or (juce::Array<ReleaseNotesEntry>());
+
+        ASSERT_EQ (releases.size(), 1);
+        EXPECT_EQ (releases[0].urlMac.toString (true), address);
+        EXPECT_EQ (releases[0].urlWin.toString (true), address);
     }
 }

@@ -87,10 +87,14 @@ namespace
         ServerCase { "emptyArray",
                      [] (const std::string&, const LoopbackHttpServer&) { return LoopbackHttpServer::respond (200, "[]"); },
                      true, {}, "0.0.0", oneRequest },
-        // The status is not examined: an error page is read, and it holds no releases.
+        // An error page is no release list, whatever its status: the check has failed, and it
+        // must not read as "nothing newer".
         ServerCase { "notFoundPage",
                      [] (const std::string&, const LoopbackHttpServer&) { return LoopbackHttpServer::respond (404, "<html><body>Not Found</body></html>"); },
-                     true, {}, "0.0.0", oneRequest },
+                     false, {}, "", oneRequest },
+        ServerCase { "errorPageServedAsSuccess",
+                     [] (const std::string&, const LoopbackHttpServer&) { return LoopbackHttpServer::respond (200, "<html><body>Service unavailable</body></html>"); },
+                     false, {}, "", oneRequest },
         ServerCase { "bodyOfExactlyTheCap",
                      [] (const std::string&, const LoopbackHttpServer&) { return LoopbackHttpServer::respond (200, padded (validNotes, ReleaseNotesDownload::maxBodyBytes)); },
                      true, { "1.3.0", "1.2.5", "1.2.1" }, "1.3.0", oneRequest },

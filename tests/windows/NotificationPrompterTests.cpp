@@ -1,4 +1,5 @@
 #include "DesktopMouse.h"
+#include "NoticeOnBanner.h"
 #include "WindowImages.h"
 #include "WindowTestHost.h"
 
@@ -206,43 +207,6 @@ TEST (NotificationPrompter, DrawsItsMessageInWhiteOnGreenClearOfTheCloseButton)
     ASSERT_FALSE (x.isEmpty());
     EXPECT_NEAR (x.getCentreX(), 24, 2);
     EXPECT_NEAR (x.getCentreY(), 24, 3);
-}
-
-namespace
-{
-    /** The open editor as the processor's update notice sees it, made of the banner and the
-        window manager alone, as the editor will make it.
-    */
-    class NoticeOnBanner  : public UpdateNotice::Editor
-    {
-    public:
-        NoticeOnBanner (NotificationPrompter& bannerToUse, WindowManager& windowsToUse)
-            : banner (bannerToUse), windows (windowsToUse)
-        {
-        }
-
-        bool isNoticeShown() const override    { return banner.shown; }
-
-        void showNotice (const juce::String& text, std::function<void()> onClick) override
-        {
-            banner.message = text;
-            banner.onClick = std::move (onClick);
-            banner.setVisible (true);
-            banner.show();
-        }
-
-        void openUpdatesWindow() override      { windows.open (WindowType::updates); }
-
-        void dismissNotice (int slideUpBy, int durationMs) override
-        {
-            banner.slideBy (-slideUpBy, durationMs);
-            banner.shown = false;
-        }
-
-    private:
-        NotificationPrompter& banner;
-        WindowManager& windows;
-    };
 }
 
 TEST (NotificationPrompter, CarriesTheProcessorsUpdateNoticeAndItsClickAction)

@@ -2,101 +2,26 @@
 // and at both scales, written into the build folder for people to look at; the tests check the few
 // facts that hold at every scale.
 
+#include "EditorStandIn.h"
 #include "WindowImages.h"
 #include "WindowTestHost.h"
 
 #include "TestWindows.h"
+#include "UpdatesTestHost.h"
 
 #include "CreditsText.h"
-#include "EmbeddedResources.h"
+#include "Identifiers.h"
+#include "IsolatedDataFolders.h"
 #include "NotificationPrompter.h"
 #include "Palette.h"
+#include "SettingsStore.h"
+#include "WindowCredits.h"
 #include "WindowInput.h"
 #include "WindowLabel.h"
 #include "WindowMultiLine.h"
+#include "WindowSettings.h"
 
-namespace
-{
-    struct Look
-    {
-        const char* name;
-        const char* background;
-        int backgroundSize;
-        const char* lineDrawing;
-        int lineDrawingSize;
-    };
-
-    const Look looks[] = {
-        { "bright", EmbeddedResources::background_B_MIDI_png, EmbeddedResources::background_B_MIDI_pngSize,
-          EmbeddedResources::linework_black_MIDI_svg, EmbeddedResources::linework_black_MIDI_svgSize },
-        { "dark", EmbeddedResources::background_D_MIDI_png, EmbeddedResources::background_D_MIDI_pngSize,
-          EmbeddedResources::linework_white_MIDI_svg, EmbeddedResources::linework_white_MIDI_svgSize },
-    };
-
-    const float scales[] = { 1.0f, 2.0f };
-
-    /** The editor's own painting at its design size: the look's picture stretched over it, the line
-        drawing over that at half strength, and its two layers: the content (here only the banner)
-        and the windows.
-    */
-    class EditorStandIn  : public juce::Component
-    {
-    public:
-        EditorStandIn (const Look& look, WindowTestHost& windows)
-            : picture (juce::ImageFileFormat::loadFrom (look.background, (size_t) look.backgroundSize))
-        {
-            if (auto xml = juce::parseXML (juce::String::fromUTF8 (look.lineDrawing, look.lineDrawingSize)))
-                lineDrawing = juce::Drawable::createFromSVG (*xml);
-
-            setBounds (0, 0, designWidth, designHeight);
-            contentLayer.setBounds (getLocalBounds());
-            contentLayer.setInterceptsMouseClicks (false, true);
-            addAndMakeVisible (contentLayer);
-            addAndMakeVisible (windows.layer());
-            windows.layer().setInterceptsMouseClicks (false, true);
-        }
-
-        ~EditorStandIn() override
-        {
-            removeAllChildren();
-        }
-
-        void paint (juce::Graphics& g) override
-        {
-            g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
-                                                                           (float) getHeight() / (float) picture.getHeight()));
-
-            if (lineDrawing != nullptr)
-                lineDrawing->draw (g, 0.5f);
-        }
-
-        juce::Image picture;
-        std::unique_ptr<juce::Drawable> lineDrawing;
-        juce::Component contentLayer;
-    };
-
-    juce::File screenshotFile (const juce::String& name)
-    {
-        const auto folder = juce::File (KESTRIVEL_SCREENSHOT_DIR);
-        folder.createDirectory();
-        return folder.getChildFile (name + ".png");
-    }
-
-    void write (const juce::Image& image, const juce::String& name)
-    {
-        const auto file = screenshotFile (name);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-        juce::PNGImageFormat png;
-        EXPECT_TRUE (png.writeImageToStream (image, stream));
-    }
-
-    juce::String nameFor (const char* what, const Look& look, float scale)
-    {
-        return juce::String (what) + "_" + look.name + "_" + juce::String ((int) scale) + "x";
-    }
-}
+using namespace Screenshots;
 
 TEST (Screenshots, TheMissingAssetsWindowCoversTheEditorInBothLooks)
 {
@@ -149,6 +74,55 @@ TEST (Screenshots, TheBannerShowsAtTheTopOfTheEditorInBothLooks)
             const auto below = image.getPixelAt (juce::roundToInt (300 * scale), juce::roundToInt (60 * scale));
             EXPECT_NE (below, juce::Colour (0xff009b6a));
             EXPECT_NE (below, Palette::windowBackground);
+        }
+}
+
+TEST (Screenshots, TheSettingsAndCreditsWindowsCoverTheEditorInBothLooks)
+{
+    for (const auto& look : looks)
+        for (const auto scale : scales)
+        {
+            const auto bright = juce::String (look.name) == "bright";
+            SCOPED_TRACE (nameFor ("settings", look, scale));
+            IsolatedDataFolders folders;
+            WindowTestHost windows;
+            EditorStandIn editor (look, windows);
+
+            // The look shown is the one chosen in the window.
+            juce::SharedResourcePointer<SettingsStore> settings;
+            settings->tree.setProperty (Ids::theme, bright, nullptr);
+
+            windows.manager().open (WindowType::settings);
+            auto* settingsWindow = dynamic_cast<WindowSettings*> (windows.manager().getCurrentWindow());
+            ASSERT_NE (settingsWindow, nullptr);
+            const auto settingsImage = WindowImages::snapshot (editor, scale);
+            write (settingsImage, nameFor ("settings", look, scale));
+
+            const auto& chosen = bright ? settingsWindow->brightButton : settingsWindow->darkButton;
+            const auto& other = bright ? settingsWindow->darkButton : settingsWindow->brightButton;
+            const auto filled = WindowImages::over (Palette::windowBackground, Palette::whiteMid);
+            const auto pixelInside = [&] (const juce::Component& button)
+            {
+                const auto p = (button.getPosition().toFloat() + juce::Point<float> (3, 3)) * scale;
+                return settingsImage.getPixelAt ((int) p.x, (int) p.y);
+            };
+
+            EXPECT_TRUE (WindowImages::isNear (pixelInside (chosen), filled));
+            EXPECT_EQ (pixelInside (other), Palette::windowBackground);
+
+            // Nothing of the theme label runs under the theme buttons.
+            const auto gap = (juce::Rectangle<float> (162, 162, 5, 28) * scale).toNearestInt();
+            EXPECT_TRUE (WindowImages::inkBounds (settingsImage, Palette::windowBackground, gap).isEmpty());
+
+            windows.manager().open (WindowType::credits);
+            ASSERT_NE (dynamic_cast<WindowCredits*> (windows.manager().getCurrentWindow()), nullptr);
+            const auto creditsImage = WindowImages::snapshot (editor, scale);
+            write (creditsImage, nameFor ("credits", look, scale));
+
+            // The window covers the editor; only its own faint picture lies over its background.
+            EXPECT_FALSE (WindowImages::areIdentical (creditsImage, settingsImage));
+            const auto corner = creditsImage.getPixelAt (juce::roundToInt (2 * scale), juce::roundToInt (573 * scale));
+            EXPECT_LE (WindowImages::distance (corner, Palette::windowBackground), 24);
         }
 }
 
@@ -224,4 +198,74 @@ TEST (Screenshots, TheWidgetsShowTheirLongestTextsWithoutOverlap)
                 EXPECT_TRUE (WindowImages::inkBounds (image, Palette::windowBackground, scaled).isEmpty()) << button->text;
             }
         }
+}
+
+namespace
+{
+    // Two newer releases, the newest with the longest version a release will have, and notes
+    // long enough to need the scroll bar.
+    const std::string twoNewerReleases = R"([
+        {"version": "10.10.10",
+         "new-features": ["MIDI learn for every knob", "A darker dark look", "Presets remember the kit"],
+         "fixes": ["The fader no longer sticks at the top", "Trigger lights flash on every hit"],
+         "url_mac": "https://{host}/kestrivel-10.10.10.pkg"},
+        {"version": "1.3.0", "new-features": ["Quantise to triplets"], "notes": ["Needs the new kit installer"]},
+        {"version": "1.2.0", "fixes": ["Not shown: this release's own"]}])";
+
+    struct UpdatesPicture
+    {
+        const char* name;
+        UpdatesTestHost::Check check;
+        std::string notes;
+    };
+}
+
+TEST (Screenshots, TheUpdatesWindowInEachOfItsStatesAndBothLooks)
+{
+    const UpdatesPicture pictures[] = {
+        { "updates_two_newer", UpdatesTestHost::Check::served, twoNewerReleases },
+        { "updates_up_to_date", UpdatesTestHost::Check::served, R"([{"version": "1.2.0"}])" },
+        { "updates_could_not_check", UpdatesTestHost::Check::unreachable, {} },
+    };
+
+    for (const auto& picture : pictures)
+        for (const auto& look : looks)
+            for (const auto scale : scales)
+            {
+                SCOPED_TRACE (nameFor (picture.name, look, scale));
+                UpdatesTestHost updates (picture.check, picture.notes);
+                updates.waitForTheCheck();
+                EditorStandIn editor (look, updates.host());
+                auto* window = updates.openUpdates();
+                ASSERT_NE (window, nullptr);
+
+                const auto image = WindowImages::snapshot (editor, scale);
+                write (image, nameFor (picture.name, look, scale));
+
+                const auto at = [&image, scale] (int x, int y)
+                {
+                    return image.getPixelAt (juce::roundToInt ((float) x * scale), juce::roundToInt ((float) y * scale));
+                };
+
+                EXPECT_EQ (at (2, 2), Palette::windowBackground);
+                EXPECT_EQ (at (413, 573), Palette::windowBackground);
+
+                if (window->notesEditor.isShowing())
+                {
+                    // The text box: its faint fill inside, its white outline at its edge.
+                    EXPECT_TRUE (WindowImages::isNear (at (52, 460), WindowImages::over (Palette::windowBackground, Palette::textDarkFaint)));
+                    EXPECT_TRUE (WindowImages::isNear (at (48, 368), juce::Colours::white, 40));
+                }
+
+                // Nothing runs into the gap before a button that lies over a label.
+                for (auto* button : { &window->dailyCheckButton, &window->downloadButton })
+                {
+                    if (! button->isShowing())
+                        continue;
+
+                    const auto gap = juce::Rectangle<int> (button->getX() - 7, button->getY() + 2, 6, button->getHeight() - 4);
+                    EXPECT_TRUE (WindowImages::inkBounds (image, Palette::windowBackground, (gap.toFloat() * scale).toNearestInt()).isEmpty())
+                        << button->text;
+                }
+            }
 }

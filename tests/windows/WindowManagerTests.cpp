@@ -2,6 +2,13 @@
 #include "TestWindows.h"
 #include "WindowTestHost.h"
 
+#include "WindowCredits.h"
+#include "WindowPresetBrowser.h"
+#include "WindowPresetOverwrite.h"
+#include "WindowPresetSave.h"
+#include "WindowSettings.h"
+#include "WindowUpdates.h"
+
 #include <climits>
 #include <functional>
 
@@ -16,7 +23,13 @@ namespace
 
     // One row per window that exists; each new window adds its own.
     const ExistingWindow existingWindows[] = {
+        { WindowType::presetBrowser, "Select Preset", [] (Window* w) { return dynamic_cast<WindowPresetBrowser*> (w) != nullptr; } },
+        { WindowType::presetSave, "Save Preset", [] (Window* w) { return dynamic_cast<WindowPresetSave*> (w) != nullptr; } },
+        { WindowType::presetOverwrite, "Overwrite Preset", [] (Window* w) { return dynamic_cast<WindowPresetOverwrite*> (w) != nullptr; } },
+        { WindowType::settings, "Settings", [] (Window* w) { return dynamic_cast<WindowSettings*> (w) != nullptr; } },
+        { WindowType::credits, "Credits", [] (Window* w) { return dynamic_cast<WindowCredits*> (w) != nullptr; } },
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },
+        { WindowType::updates, "Updates", [] (Window* w) { return dynamic_cast<WindowUpdates*> (w) != nullptr; } },
     };
 
     // Numbers outside the window table, and the one for no window.

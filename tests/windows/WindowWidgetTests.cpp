@@ -236,6 +236,84 @@ TEST (WindowButton, ACaptionTooWideForItsBoxIsFittedInsideTheOutline)
     EXPECT_NEAR (ink.getCentreX(), 48, 2);
 }
 
+namespace
+{
+    constexpr float fineScale = 8.0f;
+
+    /** Where the widget's letters reach up and down, in its own units, from a painting at eight
+        pixels per unit; the outline along the edges is left out.
+    */
+    juce::Range<float> inkRows (juce::Component& widget)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) widget.getWidth() * fineScale),
+                           juce::roundToInt ((float) widget.getHeight() * fineScale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (fineScale));
+            widget.paint (g);
+        }
+
+        const auto inside = image.getBounds().reduced (juce::roundToInt (2 * fineScale));
+        const auto ink = WindowImages::inkBounds (image, juce::Colours::transparentBlack, inside, 40);
+        return { (float) ink.getY() / fineScale, (float) ink.getBottom() / fineScale };
+    }
+
+    struct CaptionCase
+    {
+        const char* caption;
+        int width;
+    };
+
+    // Captions of every width the windows use, one that must be fitted, and all in capitals that
+    // stand on the baseline, so that their ink is the capitals' height.
+    const CaptionCase captionCases[] = {
+        { "bright", 96 },
+        { "Download", 96 },
+        { "Close", 128 },
+        { "MIDI CC Mappings", 320 },
+        { "Go to the varnholmics website", 320 },
+    };
+}
+
+TEST (WindowButton, CentresItsCaptionsCapitalsInItsHeight)
+{
+    for (const auto& c : captionCases)
+    {
+        SCOPED_TRACE (c.caption);
+        WindowButton button (c.caption);
+        button.setBounds (0, 0, c.width, 32);
+
+        const auto rows = inkRows (button);
+
+        ASSERT_FALSE (rows.isEmpty());
+        EXPECT_NEAR (rows.getStart() + rows.getLength() * 0.5f, 16.0f, 0.25f);
+
+        // Capitals of the full height, or of the fitted one, not a shrunken line.
+        EXPECT_GT (rows.getLength(), 0.55f * WindowButton::fontHeight);
+    }
+}
+
+TEST (WindowButton, ACaptionAndALabelInOneRowShareTheirLine)
+{
+    // The settings window's theme row: the label spans it, the buttons lie over its right part.
+    WindowLabel label ("Theme", juce::Justification::left);
+    WindowLabel centred ("Credits", juce::Justification::centred);
+    WindowButton button ("bright");
+    label.setBounds (0, 0, 320, 32);
+    centred.setBounds (0, 0, 320, 32);
+    button.setBounds (0, 0, 96, 32);
+
+    const auto buttonRows = inkRows (button);
+
+    for (auto* text : { &label, &centred })
+    {
+        SCOPED_TRACE (text->text);
+        const auto labelRows = inkRows (*text);
+        EXPECT_NEAR (labelRows.getStart(), buttonRows.getStart(), 0.25f);
+        EXPECT_NEAR (labelRows.getEnd(), buttonRows.getEnd(), 0.25f);
+    }
+}
+
 //==============================================================================
 TEST (WindowLabel, DrawsItsTextInCapitalsInItsColourAtHalfStrength)
 {
@@ -280,8 +358,9 @@ TEST (WindowLabel, PlacesItsTextByItsJustification)
     EXPECT_NEAR (centredInk.getCentreX(), 160, 2);
     EXPECT_EQ (centred.text, "untitled");
 
-    // Both are drawn 4 px below the top of the label, centred in its height.
-    EXPECT_NEAR (leftInk.getCentreY(), 4 + 16, 3);
+    // Both have their capitals in the middle of the label's height.
+    EXPECT_NEAR (leftInk.getCentreY(), 16, 1);
+    EXPECT_NEAR (centredInk.getCentreY(), 16, 1);
 }
 
 TEST (WindowLabel, KeepsItsTextClearOfAButtonOverItsRightPart)

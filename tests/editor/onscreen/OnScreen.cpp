@@ -41,12 +41,12 @@ struct OnScreen::Pointer
     Display* const display;
 };
 
-OnScreen::OnScreen (juce::Component& contentToShow, float scaleToUse)
+OnScreen::OnScreen (juce::Component& contentToShow, float scaleToUse, juce::Point<int> topLeft)
     : content (contentToShow), scale (scaleToUse), pointer (std::make_unique<Pointer>())
 {
     content.setTransform (juce::AffineTransform::scale (scale));
     window.addAndMakeVisible (content);
-    window.setBounds (100, 100, juce::roundToInt ((float) content.getWidth() * scale), juce::roundToInt ((float) content.getHeight() * scale));
+    window.setBounds (topLeft.x, topLeft.y, juce::roundToInt ((float) content.getWidth() * scale), juce::roundToInt ((float) content.getHeight() * scale));
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
     settle();

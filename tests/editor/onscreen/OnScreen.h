@@ -16,10 +16,14 @@ class OnScreen
 public:
     enum class Button { left, right };
 
-    OnScreen (juce::Component& contentToShow, float scale);
+    /** The window's top left corner lies at the position on the screen. */
+    OnScreen (juce::Component& contentToShow, float scale, juce::Point<int> topLeft = { 100, 100 });
     ~OnScreen();
 
     bool isShowing() const;
+
+    /** Where the window lies on the screen, in pixels. */
+    juce::Rectangle<int> getScreenBounds() const    { return window.getScreenBounds(); }
 
     /** Lets the window appear and paint before anything is measured. */
     void settle();

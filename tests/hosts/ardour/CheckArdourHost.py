@@ -363,6 +363,9 @@ def scan_vst3(args, env, work, checks):
                          % (code, "".join("\n        " + line for line in lines)))
 
 
+ARDOUR_PORT_FAULT = "::register_port: Port already exists"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--format", choices=("LV2", "VST3"), required=True)
@@ -392,6 +395,16 @@ def main():
 
         code, lines = run_logged([args.ardour_lua, args.session_script, plan_path], env, args.timeout,
                                  os.path.join(work, "ardour.log"))
+
+        # Headless Ardour 7.3 now and then fails to register one of its own track ports while it
+        # builds the session, and then aborts; that is Ardour's fault alone, so the session is
+        # built once more in a fresh folder. Any other failure counts as it stands.
+        if code != 0 and any(ARDOUR_PORT_FAULT in line for line in lines):
+            print("Ardour failed to register its own port while building the session; building it again")
+            shutil.rmtree(os.path.join(work, "session"), ignore_errors=True)
+            write_plan(plan_path, args, os.path.join(work, "session"))
+            code, lines = run_logged([args.ardour_lua, args.session_script, plan_path], env, args.timeout,
+                                     os.path.join(work, "ardour-again.log"))
         print("Ardour ran for %.1f s" % (time.monotonic() - started))
         if not checks.expect(code == 0 and "KESTRIVEL\tclosed" in lines,
                              "Ardour plays the session to its end (exit %s)" % ("time-out" if code is None else code)):
