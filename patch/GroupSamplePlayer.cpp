@@ -371,12 +371,14 @@ bool KestrivelPatch::GroupSamplePlayer::isAtRest() const noexcept
 
 bool KestrivelPatch::GroupSamplePlayer::isVoiceSilent() const noexcept
 {
-    const auto* view = sampleView.get();
-    const auto bufferFrames = view != nullptr ? view->cachedSize : 0;
+    // A stopped voice with no start pending is silence; so is any voice whose buffer is too short
+    // to play, whatever waits. The voice's own state is asked first: a resting group then does
+    // not reach into its buffer's view.
+    if (! playing && startCountdown < 1)
+        return true;
 
-    // A buffer too short to play is silence whatever waits; otherwise the voice must be stopped
-    // with no start pending.
-    return bufferFrames < 2 || (! playing && startCountdown < 1);
+    const auto* view = sampleView.get();
+    return view == nullptr || view->cachedSize < 2;
 }
 
 void KestrivelPatch::GroupSamplePlayer::runVoice (size_t frames)
