@@ -23,6 +23,15 @@ namespace
         decaying tail ends in exact zeros whatever the processor's floating-point mode. */
     constexpr double silenceFloor = 1e-20;
 
+    /** Whether both lanes are finite: a finite number less itself is 0, while infinities and
+        what is not a number give no number. */
+    inline bool bothFinite (DoublePair y) noexcept
+    {
+        using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
+        const LaneMask finite = (y - y) == DoublePair {};
+        return finite[0] && finite[1];
+    }
+
     /** A section's memory on both lanes, with the output of the sample it last took. */
     struct SectionLanes
     {
@@ -60,11 +69,7 @@ namespace
         gives 0 for the sample. */
     inline void step (DoublePair& y, DoublePair x, DoublePair& x1, DoublePair& x2, DoublePair& y1, DoublePair& y2) noexcept
     {
-        // A finite number less itself is 0; infinities and what is not a number give no number.
-        using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
-        const LaneMask finite = (y - y) == DoublePair {};
-
-        if (__builtin_expect (finite[0] && finite[1], 1))
+        if (__builtin_expect (bothFinite (y), 1))
         {
             x2 = x1;
             x1 = x;
@@ -79,6 +84,71 @@ namespace
         x2 = next.x2;
         y1 = next.y1;
         y2 = next.y2;
+    }
+
+    /** A stage's coefficients on both lanes. In both of the cookbook's forms b2 equals b0. */
+    struct StageLanes
+    {
+        explicit StageLanes (const KestrivelPatch::GroupFilter::CoefficientStage& stage) noexcept
+            : b0 (bothLanes (stage.b0)), b1 (bothLanes (stage.b1)), a1 (bothLanes (stage.a1)), a2 (bothLanes (stage.a2))
+        {
+        }
+
+        DoublePair b0, b1, a1, a2;
+    };
+
+    /** Both stages' memories on both lanes: the low-pass section feeds the high-pass one. */
+    struct ChainLanes
+    {
+        DoublePair lx1, lx2, ly1, ly2, hx1, hx2, hy1, hy2;
+    };
+
+    /** Runs both sections over samples first to end. Unguarded, a lane that is not finite is
+        left as it is; since what is not finite stays in a section's feedback and reaches the next
+        section, the run then ends with an output that is not finite. */
+    template <bool guarded>
+    void runChain (ChainLanes& m, const StageLanes& lp, const StageLanes& hp, const double* in1, const double* in2,
+                   double* out1, double* out2, size_t first, size_t end) noexcept
+    {
+        auto [lx1, lx2, ly1, ly2, hx1, hx2, hy1, hy2] = m;
+
+        for (auto i = first; i < end; ++i)
+        {
+            const DoublePair x { in1[i], in2[i] };
+
+            auto l = lp.b0 * x + lp.b1 * lx1 + lp.b0 * lx2 - (lp.a1 * ly1 + lp.a2 * ly2);
+
+            if constexpr (guarded)
+            {
+                step (l, x, lx1, lx2, ly1, ly2);
+            }
+            else
+            {
+                lx2 = lx1;
+                lx1 = x;
+                ly2 = ly1;
+                ly1 = l;
+            }
+
+            auto h = hp.b0 * l + hp.b1 * hx1 + hp.b0 * hx2 - (hp.a1 * hy1 + hp.a2 * hy2);
+
+            if constexpr (guarded)
+            {
+                step (h, l, hx1, hx2, hy1, hy2);
+            }
+            else
+            {
+                hx2 = hx1;
+                hx1 = l;
+                hy2 = hy1;
+                hy1 = h;
+            }
+
+            out2[i] = h[1];
+            out1[i] = h[0];
+        }
+
+        m = { lx1, lx2, ly1, ly2, hx1, hx2, hy1, hy2 };
     }
 
     /** The inlet's clip: above the top gives the top, anything else at least the bottom. */
@@ -263,10 +333,22 @@ void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* 
     const auto highestFrequency = highestCutoffRatio * getSampleRate();
 
     // Both channels of a stage run side by side, each lane with its own arithmetic.
-    DoublePair lx1 { lowPassLeft.x1, lowPassRight.x1 }, lx2 { lowPassLeft.x2, lowPassRight.x2 };
-    DoublePair ly1 { lowPassLeft.y1, lowPassRight.y1 }, ly2 { lowPassLeft.y2, lowPassRight.y2 };
-    DoublePair hx1 { highPassLeft.x1, highPassRight.x1 }, hx2 { highPassLeft.x2, highPassRight.x2 };
-    DoublePair hy1 { highPassLeft.y1, highPassRight.y1 }, hy2 { highPassLeft.y2, highPassRight.y2 };
+    ChainLanes memory { { lowPassLeft.x1, lowPassRight.x1 }, { lowPassLeft.x2, lowPassRight.x2 },
+                        { lowPassLeft.y1, lowPassRight.y1 }, { lowPassLeft.y2, lowPassRight.y2 },
+                        { highPassLeft.x1, highPassRight.x1 }, { highPassLeft.x2, highPassRight.x2 },
+                        { highPassLeft.y1, highPassRight.y1 }, { highPassLeft.y2, highPassRight.y2 } };
+
+    // A run may have to be taken again (see below), so inputs that the outputs overwrite are
+    // read from a copy.
+    if (in1 == out1 || in1 == out2 || in2 == out1 || in2 == out2)
+    {
+        auto* kept1 = workSignals[keptInputSignal1];
+        auto* kept2 = workSignals[keptInputSignal2];
+        std::copy (in1, in1 + frames, kept1);
+        std::copy (in2, in2 + frames, kept2);
+        in1 = kept1;
+        in2 = kept2;
+    }
 
     size_t i = 0;
 
@@ -283,30 +365,27 @@ void KestrivelPatch::GroupFilter::filterBlock (const double* in1, const double* 
         lowPassStage.countDown (quiet);
         highPassStage.countDown (quiet);
 
-        const auto lb0 = bothLanes (lowPassStage.b0), lb1 = bothLanes (lowPassStage.b1), lb2 = bothLanes (lowPassStage.b2);
-        const auto la1 = bothLanes (lowPassStage.a1), la2 = bothLanes (lowPassStage.a2);
-        const auto hb0 = bothLanes (highPassStage.b0), hb1 = bothLanes (highPassStage.b1), hb2 = bothLanes (highPassStage.b2);
-        const auto ha1 = bothLanes (highPassStage.a1), ha2 = bothLanes (highPassStage.a2);
+        const StageLanes lowPass (lowPassStage), highPass (highPassStage);
+        const auto end = i + quiet + 1;
 
-        for (const auto end = i + quiet + 1; i < end; ++i)
+        // A run that ends finite was finite throughout, and the guard would have changed
+        // nothing in it; otherwise it runs again from where it started, guarded.
+        const auto atStart = memory;
+        runChain<false> (memory, lowPass, highPass, in1, in2, out1, out2, i, end);
+
+        if (! (bothFinite (memory.ly1) && bothFinite (memory.hy1)))
         {
-            const DoublePair x { in1[i], in2[i] };
-
-            auto l = lb0 * x + lb1 * lx1 + lb2 * lx2 - (la1 * ly1 + la2 * ly2);
-            step (l, x, lx1, lx2, ly1, ly2);
-
-            auto h = hb0 * l + hb1 * hx1 + hb2 * hx2 - (ha1 * hy1 + ha2 * hy2);
-            step (h, l, hx1, hx2, hy1, hy2);
-
-            out2[i] = h[1];
-            out1[i] = h[0];
+            memory = atStart;
+            runChain<true> (memory, lowPass, highPass, in1, in2, out1, out2, i, end);
         }
+
+        i = end;
     }
 
-    lowPassLeft = { lx1[0], lx2[0], ly1[0], ly2[0] };
-    lowPassRight = { lx1[1], lx2[1], ly1[1], ly2[1] };
-    highPassLeft = { hx1[0], hx2[0], hy1[0], hy2[0] };
-    highPassRight = { hx1[1], hx2[1], hy1[1], hy2[1] };
+    lowPassLeft = { memory.lx1[0], memory.lx2[0], memory.ly1[0], memory.ly2[0] };
+    lowPassRight = { memory.lx1[1], memory.lx2[1], memory.ly1[1], memory.ly2[1] };
+    highPassLeft = { memory.hx1[0], memory.hx2[0], memory.hy1[0], memory.hy2[0] };
+    highPassRight = { memory.hx1[1], memory.hx2[1], memory.hy1[1], memory.hy2[1] };
 }
 
 bool KestrivelPatch::GroupFilter::restThrough (size_t frames, MillisecondTime now)
@@ -321,7 +400,7 @@ bool KestrivelPatch::GroupFilter::restThrough (size_t frames, MillisecondTime no
     lowPassMonitor.watch (*this, lowPass, frames);
     highPassMonitor.watch (*this, highPass, frames);
 
-    const auto highestFrequency = highestCutoffRatio * getSampleRate();
+    const auto highestFrequency = highestCutoffRatio * SubpatcherFrame::getSampleRate();
     lowPassStage.advanceBy (frames, lowPass, qValue, highestFrequency);
     highPassStage.advanceBy (frames, highPass, qValue, highestFrequency);
 
@@ -340,7 +419,7 @@ void KestrivelPatch::GroupFilter::CoefficientStage::setUp (double rate, int64_t 
 {
     updateInterval = static_cast<double> (interval);
     countdown = 0.0;
-    b0 = b1 = b2 = a1 = a2 = 0.0;
+    b0 = b1 = a1 = a2 = 0.0;
     lastFrequency = -1.0;
     lastQ = -1.0;
     lastType = type;
@@ -382,7 +461,6 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
         b1 = -(1.0 + c) * k;
     }
 
-    b2 = b0;
     a1 = -2.0 * c * k;
     a2 = (1.0 - alpha) * k;
 
@@ -390,17 +468,6 @@ void KestrivelPatch::GroupFilter::CoefficientStage::advance (double frequency, d
     lastQ = quality;
     lastType = type;
     forceUpdate = false;
-}
-
-double KestrivelPatch::GroupFilter::CoefficientStage::usableFrequency (double frequency, double highestFrequency) noexcept
-{
-    return frequency > highestFrequency ? highestFrequency : std::max (1.0, frequency);
-}
-
-bool KestrivelPatch::GroupFilter::CoefficientStage::takesUnchanged (double frequency, double q, double highestFrequency) const noexcept
-{
-    return ! forceUpdate && usableFrequency (frequency, highestFrequency) == lastFrequency
-        && std::max (minimumQ, q) == lastQ && type == lastType;
 }
 
 size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() const noexcept
@@ -411,17 +478,11 @@ size_t KestrivelPatch::GroupFilter::CoefficientStage::samplesBeforeEvaluation() 
     return countdown > 1.0 ? static_cast<size_t> (std::min (countdown, 1.0e15) - 1.0) : 0;
 }
 
-void KestrivelPatch::GroupFilter::CoefficientStage::advanceBy (size_t samples, double frequency, double q,
-                                                               double highestFrequency) noexcept
+void KestrivelPatch::GroupFilter::CoefficientStage::advanceThroughEvaluation (size_t samples, double frequency, double q,
+                                                                              double highestFrequency) noexcept
 {
     if (samples == 0)
         return;
-
-    if (countdown - static_cast<double> (samples) > 0.0)
-    {
-        countDown (samples);
-        return;
-    }
 
     // Up to and with the first evaluation, as the samples come; one that finds the inputs as
     // the coefficients were made from only restarts the count.
@@ -458,7 +519,7 @@ void KestrivelPatch::GroupFilter::CoefficientStage::evaluateAfter (size_t quiet,
 
 bool KestrivelPatch::GroupFilter::CoefficientStage::keepsSilence() const noexcept
 {
-    return std::isfinite (b0) && std::isfinite (b1) && std::isfinite (b2) && std::isfinite (a1) && std::isfinite (a2)
+    return std::isfinite (b0) && std::isfinite (b1) && std::isfinite (a1) && std::isfinite (a2)
         && ! std::signbit (b0);
 }
 

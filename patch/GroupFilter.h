@@ -3,6 +3,8 @@
 #include "SegmentRamp.h"
 #include "SubpatcherFrame.h"
 
+#include <algorithm>
+
 namespace Tessera
 {
 
@@ -65,10 +67,17 @@ public:
         void advance (double frequency, double q, double highestFrequency) noexcept;
 
         /** The frequency an evaluation works with: at most the highest, at least 1 Hz. */
-        static double usableFrequency (double frequency, double highestFrequency) noexcept;
+        static double usableFrequency (double frequency, double highestFrequency) noexcept
+        {
+            return frequency > highestFrequency ? highestFrequency : std::max (1.0, frequency);
+        }
 
         /** Whether an evaluation of these inputs would keep the coefficients as they are. */
-        bool takesUnchanged (double frequency, double q, double highestFrequency) const noexcept;
+        bool takesUnchanged (double frequency, double q, double highestFrequency) const noexcept
+        {
+            return ! forceUpdate && usableFrequency (frequency, highestFrequency) == lastFrequency
+                && std::max (minimumQ, q) == lastQ && type == lastType;
+        }
 
         /** How many of the following samples only count down, without an evaluation. */
         size_t samplesBeforeEvaluation() const noexcept;
@@ -83,7 +92,24 @@ public:
                                               size_t calls) noexcept;
 
         /** The same as that many calls of advance with these inputs. */
-        void advanceBy (size_t samples, double frequency, double q, double highestFrequency) noexcept;
+        void advanceBy (size_t samples, double frequency, double q, double highestFrequency) noexcept
+        {
+            if (countdown - static_cast<double> (samples) > 0.0)
+            {
+                countDown (samples);
+                return;
+            }
+
+            // Over one whole period from a count within it, the one evaluation on the way finds
+            // the inputs unchanged and the count ends where it started.
+            if (static_cast<double> (samples) == updateInterval && countdown >= 1.0 && takesUnchanged (frequency, q, highestFrequency))
+                return;
+
+            advanceThroughEvaluation (samples, frequency, q, highestFrequency);
+        }
+
+        /** advanceBy for a count that reaches an evaluation; kept out of line. */
+        void advanceThroughEvaluation (size_t samples, double frequency, double q, double highestFrequency) noexcept;
 
         /** Whether the coefficients turn silence into exact zeros: all finite, b0 at least +0. */
         bool keepsSilence() const noexcept;
@@ -92,9 +118,9 @@ public:
         double updateInterval = 0.0;
         double countdown = 0.0;
         double minimumQ = 1e-9;
+        // The biquad's b2 equals b0 in both forms, so b0 stands for both.
         double b0 = 0.0;
         double b1 = 0.0;
-        double b2 = 0.0;
         double a1 = 0.0;
         double a2 = 0.0;
         double lastFrequency = -1.0;
@@ -198,8 +224,8 @@ private:
     list rampInput;
     list reportList;
 
-    enum Signal : size_t { lowPassCutoffSignal, highPassCutoffSignal, zeroSignal };
-    WorkSignals<3> workSignals;
+    enum Signal : size_t { lowPassCutoffSignal, highPassCutoffSignal, zeroSignal, keptInputSignal1, keptInputSignal2 };
+    WorkSignals<5> workSignals;
 };
 
 //==============================================================================

@@ -57,11 +57,13 @@ namespace
         target.push (value);
     }
 
-    /** The Lagrange weights of the 4-point read for the fraction x beyond its second frame. The
-        constant is -0.1666667 as the read has always used it, not exactly -1/6. */
+    /** The Lagrange weights of the 4-point read for the fraction x beyond its second frame: of
+        one sample, or of two that follow one another, one in each lane of a pair. The constant
+        is -0.1666667 as the read has always used it, not exactly -1/6. */
+    template <typename Value>
     struct CubicWeights
     {
-        explicit CubicWeights (double x) noexcept
+        explicit CubicWeights (Value x) noexcept
             : w0 (-0.1666667 * ((2.0 - x) * (1.0 - x)) * x),
               w1 (0.5 * (1.0 + x) * ((2.0 - x) * (1.0 - x))),
               w2 (0.5 * (x * (1.0 + x)) * (2.0 - x)),
@@ -69,44 +71,85 @@ namespace
         {
         }
 
-        double apply (double s0, double s1, double s2, double s3) const noexcept
+        /** The read of four frames, in each lane with that lane's weights. */
+        Value apply (Value s0, Value s1, Value s2, Value s3) const noexcept
         {
             return s3 * w3 + (s2 * w2 + (s0 * w0 + s1 * w1));
         }
 
-        /** Both lanes at once, each exactly as apply() works it. */
-        DoublePair apply (DoublePair s0, DoublePair s1, DoublePair s2, DoublePair s3) const noexcept
+        /** One sample's read of two channels at once, each lane exactly as apply() works it. */
+        DoublePair applyToChannels (DoublePair s0, DoublePair s1, DoublePair s2, DoublePair s3) const noexcept
         {
             return s3 * bothLanes (w3) + (s2 * bothLanes (w2) + (s0 * bothLanes (w0) + s1 * bothLanes (w1)));
         }
 
-        double w0, w1, w2, w3;
+        Value w0, w1, w2, w3;
     };
 
     /** Both channels of four stereo frames that follow one another in the buffer, read as two
         runs of four floats. */
-    DoublePair readStereoRun (const float* firstFrame, const CubicWeights& weights) noexcept
+    DoublePair readStereoRun (const float* firstFrame, const CubicWeights<double>& weights) noexcept
     {
        #if defined (__SSE2__)
         // One conversion turns a frame's two floats into two doubles.
         const auto frames01 = _mm_loadu_ps (firstFrame);
         const auto frames23 = _mm_loadu_ps (firstFrame + 4);
 
-        return weights.apply (DoublePair (_mm_cvtps_pd (frames01)),
-                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames01, frames01))),
-                              DoublePair (_mm_cvtps_pd (frames23)),
-                              DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames23, frames23))));
+        return weights.applyToChannels (DoublePair (_mm_cvtps_pd (frames01)),
+                                        DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames01, frames01))),
+                                        DoublePair (_mm_cvtps_pd (frames23)),
+                                        DoublePair (_mm_cvtps_pd (_mm_movehl_ps (frames23, frames23))));
        #else
         using FloatQuad = float __attribute__ ((vector_size (4 * sizeof (float))));
         FloatQuad frames01, frames23;
         std::memcpy (&frames01, firstFrame, sizeof (frames01));
         std::memcpy (&frames23, firstFrame + 4, sizeof (frames23));
 
-        return weights.apply (__builtin_convertvector (__builtin_shufflevector (frames01, frames01, 0, 1), DoublePair),
-                              __builtin_convertvector (__builtin_shufflevector (frames01, frames01, 2, 3), DoublePair),
-                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 0, 1), DoublePair),
-                              __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 2, 3), DoublePair));
+        return weights.applyToChannels (__builtin_convertvector (__builtin_shufflevector (frames01, frames01, 0, 1), DoublePair),
+                                        __builtin_convertvector (__builtin_shufflevector (frames01, frames01, 2, 3), DoublePair),
+                                        __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 0, 1), DoublePair),
+                                        __builtin_convertvector (__builtin_shufflevector (frames23, frames23, 2, 3), DoublePair));
        #endif
+    }
+
+    /** Two samples' reads of both channels, each from four stereo frames that follow one another
+        in the buffer: the lanes are the two samples, each read exactly as readStereoRun reads it. */
+    struct StereoPair
+    {
+        DoublePair left, right;
+    };
+
+    StereoPair readStereoPair (const float* firstFrames, const float* secondFrames, DoublePair x) noexcept
+    {
+        const CubicWeights<DoublePair> weights (x);
+
+       #if defined (__SSE2__)
+        // Interleaving the two samples' frames puts each channel of a frame from both side by side.
+        const auto splitChannels = [] (__m128 a, __m128 b, DoublePair* left, DoublePair* right)
+        {
+            const auto first = _mm_unpacklo_ps (a, b);
+            const auto second = _mm_unpackhi_ps (a, b);
+            left[0] = DoublePair (_mm_cvtps_pd (first));
+            right[0] = DoublePair (_mm_cvtps_pd (_mm_movehl_ps (first, first)));
+            left[1] = DoublePair (_mm_cvtps_pd (second));
+            right[1] = DoublePair (_mm_cvtps_pd (_mm_movehl_ps (second, second)));
+        };
+
+        DoublePair left[4], right[4];
+        splitChannels (_mm_loadu_ps (firstFrames), _mm_loadu_ps (secondFrames), left, right);
+        splitChannels (_mm_loadu_ps (firstFrames + 4), _mm_loadu_ps (secondFrames + 4), left + 2, right + 2);
+       #else
+        DoublePair left[4], right[4];
+
+        for (int k = 0; k < 4; ++k)
+        {
+            left[k] = DoublePair { firstFrames[2 * k], secondFrames[2 * k] };
+            right[k] = DoublePair { firstFrames[2 * k + 1], secondFrames[2 * k + 1] };
+        }
+       #endif
+
+        return { weights.apply (left[0], left[1], left[2], left[3]),
+                 weights.apply (right[0], right[1], right[2], right[3]) };
     }
 
     /** The 4-point read at a fractional frame position of interleaved samples, every
@@ -152,13 +195,13 @@ namespace
                 s[k] = __builtin_convertvector (frame, DoublePair);
             }
 
-            return weights.apply (s[0], s[1], s[2], s[3]);
+            return weights.applyToChannels (s[0], s[1], s[2], s[3]);
         }
 
     private:
         const float* samples;
         uint64_t stride;
-        CubicWeights weights;
+        CubicWeights<double> weights;
         uint64_t frameStart[4];
     };
 }
@@ -263,8 +306,10 @@ void KestrivelPatch::GroupSamplePlayer::process (const SampleValue* const*, size
 
     runVoice (frames);
 
-    // The second channel is declicked in place.
-    declickBoth (declickers, channel1, channel2, position, declicked1, channel2, frames);
+    // The second channel is declicked in place; a block the declickers pass through unchanged
+    // is not copied.
+    if (declickBoth (declickers, channel1, channel2, position, declicked1, channel2, frames))
+        declicked1 = channel1;
 
     // The position signal has been read: it carries a moving ramp's gain from here on.
     const auto blockEndTime = getEventTime() + 1000.0 * static_cast<double> (frames) / getSampleRate();
@@ -326,12 +371,14 @@ bool KestrivelPatch::GroupSamplePlayer::isAtRest() const noexcept
 
 bool KestrivelPatch::GroupSamplePlayer::isVoiceSilent() const noexcept
 {
-    const auto* view = sampleView.get();
-    const auto bufferFrames = view != nullptr ? view->cachedSize : 0;
+    // A stopped voice with no start pending is silence; so is any voice whose buffer is too short
+    // to play, whatever waits. The voice's own state is asked first: a resting group then does
+    // not reach into its buffer's view.
+    if (! playing && startCountdown < 1)
+        return true;
 
-    // A buffer too short to play is silence whatever waits; otherwise the voice must be stopped
-    // with no start pending.
-    return bufferFrames < 2 || (! playing && startCountdown < 1);
+    const auto* view = sampleView.get();
+    return view == nullptr || view->cachedSize < 2;
 }
 
 void KestrivelPatch::GroupSamplePlayer::runVoice (size_t frames)
@@ -459,8 +506,37 @@ size_t KestrivelPatch::GroupSamplePlayer::readRun (size_t first, size_t end, dou
     const auto stride = view->cachedChannels;
     const auto* samples = view->cachedData;
     auto position = readPosition;
+    auto i = first;
 
-    for (auto i = first; i < end; ++i)
+    // Inside a stereo buffer, two samples are read at once, each exactly as alone.
+    if constexpr (! directRead && channelsRead == 2)
+    {
+        for (; stride == 2 && i + 1 < end; i += 2)
+        {
+            const auto next = position + step;
+
+            if (! (position >= 0.0 && position < length && next >= 0.0 && next < length))
+                break;
+
+            const auto whole = static_cast<int64_t> (position);
+            const auto nextWhole = static_cast<int64_t> (next);
+
+            if (! (static_cast<uint64_t> (whole) + 3 < bufferFrames && static_cast<uint64_t> (nextWhole) + 3 < bufferFrames))
+                break;
+
+            const DoublePair positions { position, next };
+            const DoublePair wholes { static_cast<double> (whole), static_cast<double> (nextWhole) };
+            const auto both = readStereoPair (samples + whole * 2, samples + nextWhole * 2, positions - wholes);
+            const auto relative = positions / length;
+
+            std::memcpy (channel1 + i, &both.left, sizeof (both.left));
+            std::memcpy (channel2 + i, &both.right, sizeof (both.right));
+            std::memcpy (positionSignal + i, &relative, sizeof (relative));
+            position = next + step;
+        }
+    }
+
+    for (; i < end; ++i)
     {
         if (! (position >= 0.0 && position < length))
         {
@@ -488,7 +564,7 @@ size_t KestrivelPatch::GroupSamplePlayer::readRun (size_t first, size_t end, dou
             if constexpr (channelsRead > 1)
             {
                 const auto both = stride == 2 && whole + 3 < bufferFrames
-                                    ? readStereoRun (samples + whole * 2, CubicWeights (x))
+                                    ? readStereoRun (samples + whole * 2, CubicWeights<double> (x))
                                     : CubicRead (samples, stride, whole, x, bufferFrames).firstTwoChannels();
                 channel1[i] = both[0];
                 channel2[i] = both[1];
@@ -558,7 +634,56 @@ void KestrivelPatch::GroupSamplePlayer::declick (Declicker& state, const double*
     }
 }
 
-void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
+bool KestrivelPatch::GroupSamplePlayer::runsSmoothly (const double* position, size_t frames,
+                                                      double previousPosition, double previousStep) noexcept
+{
+    if (frames == 0)
+        return true;
+
+    const auto first = position[0];
+    const auto firstStep = first - previousPosition;
+
+    if (first + firstStep > 1.0 || first + firstStep < 0.0 || signOf (firstStep) != signOf (previousStep))
+        return false;
+
+    // From the second sample on, it is enough that every step keeps the first one's sign, all of
+    // them forward or all of them none, and leaves the position plus the step between 0 and 1:
+    // two samples are tested at once. A block that fails, whether it turns or not, is declicked
+    // sample by sample.
+    using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
+    const DoublePair zero {}, one = bothLanes (1.0);
+    LaneMask forward = ~LaneMask {}, still = ~LaneMask {}, belowTop = ~LaneMask {}, aboveBottom = ~LaneMask {};
+    size_t i = 1;
+
+    for (; i + 1 < frames; i += 2)
+    {
+        DoublePair p, before;
+        std::memcpy (&p, position + i, sizeof (p));
+        std::memcpy (&before, position + i - 1, sizeof (before));
+        const auto d = p - before;
+        const auto t = p + d;
+        forward &= LaneMask (d > zero);
+        still &= LaneMask (d == zero);
+        belowTop &= LaneMask (t <= one);
+        aboveBottom &= LaneMask (t >= zero);
+    }
+
+    if (i < frames)
+    {
+        const auto d = position[i] - position[i - 1];
+        const auto t = position[i] + d;
+        forward &= LaneMask { d > 0.0 ? -1 : 0, -1 };
+        still &= LaneMask { d == 0.0 ? -1 : 0, -1 };
+        belowTop &= LaneMask { t <= 1.0 ? -1 : 0, -1 };
+        aboveBottom &= LaneMask { t >= 0.0 ? -1 : 0, -1 };
+    }
+
+    const auto all = [] (LaneMask m) { return m[0] != 0 && m[1] != 0; };
+
+    return all (belowTop) && all (aboveBottom) && ((firstStep > 0.0 && all (forward)) || (firstStep == 0.0 && all (still)));
+}
+
+bool KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
                                                      const double* position, double* output1, double* output2, size_t frames) noexcept
 {
     // Declickers that have always seen the same positions take every decision together, so
@@ -567,7 +692,7 @@ void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& s
     {
         declick (states[0], input1, position, output1, frames);
         declick (states[1], input2, position, output2, frames);
-        return;
+        return false;
     }
 
     auto previousPosition = states[0].previousPosition;
@@ -575,6 +700,51 @@ void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& s
     auto fadeCount = states[0].fadeCount;
     double last[] = { states[0].lastOutput, states[1].lastOutput };
     double jump[] = { states[0].jump, states[1].jump };
+    auto unchanged = false;
+
+    const auto keep = [&]
+    {
+        for (size_t c = 0; c < 2; ++c)
+        {
+            states[c].lastOutput = last[c];
+            states[c].jump = jump[c];
+            states[c].fadeCount = fadeCount;
+            states[c].previousStep = previousStep;
+            states[c].previousPosition = previousPosition;
+        }
+    };
+
+    // A block in which the position neither jumps nor turns only fades out a jump under way.
+    if (runsSmoothly (position, frames, previousPosition, previousStep))
+    {
+        if (frames == 0)
+            return true;
+
+        previousStep = position[frames - 1] - (frames > 1 ? position[frames - 2] : previousPosition);
+        previousPosition = position[frames - 1];
+        unchanged = fadeCount <= 0.0;
+        size_t i = 0;
+
+        for (; i < frames && fadeCount > 0.0; ++i)
+        {
+            output1[i] = input1[i] + (fadeCount / 100.0) * jump[0];
+            output2[i] = input2[i] + (fadeCount / 100.0) * jump[1];
+            fadeCount -= 1.0;
+        }
+
+        if (! unchanged)
+        {
+            std::copy (input1 + i, input1 + frames, output1 + i);
+
+            if (output2 != input2)
+                std::copy (input2 + i, input2 + frames, output2 + i);
+        }
+
+        last[0] = unchanged ? input1[frames - 1] : output1[frames - 1];
+        last[1] = unchanged ? input2[frames - 1] : output2[frames - 1];
+        keep();
+        return unchanged;
+    }
 
     for (size_t i = 0; i < frames; ++i)
     {
@@ -616,14 +786,8 @@ void KestrivelPatch::GroupSamplePlayer::declickBoth (std::array<Declicker, 2>& s
         previousPosition = p;
     }
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        states[c].lastOutput = last[c];
-        states[c].jump = jump[c];
-        states[c].fadeCount = fadeCount;
-        states[c].previousStep = previousStep;
-        states[c].previousPosition = previousPosition;
-    }
+    keep();
+    return false;
 }
 
 //==============================================================================

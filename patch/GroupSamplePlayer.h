@@ -135,8 +135,13 @@ private:
 
     static void declick (Declicker& state, const double* input, const double* position, double* output, size_t frames) noexcept;
 
-    /** Both channels' declickers at once, when they follow the same positions. */
-    static void declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
+    /** Whether the block is sure to start no fade in a declicker that has seen these positions;
+        false for some blocks that would not start one either. */
+    static bool runsSmoothly (const double* position, size_t frames, double previousPosition, double previousStep) noexcept;
+
+    /** Both channels' declickers at once, when they follow the same positions. Answers true, having
+        written no output, when the outputs would be the inputs unchanged. */
+    static bool declickBoth (std::array<Declicker, 2>& states, const double* input1, const double* input2,
                              const double* position, double* output1, double* output2, size_t frames) noexcept;
 
     // Control fields

@@ -10,6 +10,7 @@
 #include "TesseraPlatform.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Tessera
 {
@@ -216,8 +217,12 @@ void KestrivelPatch::scheduleParameterBangs()
 
 void KestrivelPatch::createSubpatchers()
 {
-    const auto add = [this] (size_t slot, SubpatcherFrame* created)
+    const auto add = [this] (size_t slot, auto* created)
     {
+        // A class that leaves process() as the frame has it does nothing in a block but start it.
+        using Created = std::remove_pointer_t<decltype (created)>;
+        created->blocksAreTheFramesOnly = std::is_same_v<decltype (&Created::process), decltype (&SubpatcherFrame::process)>;
+
         subpatchers[slot] = created;
         created->setEngineAndParent (getEngine(), this);
         created->initialize();

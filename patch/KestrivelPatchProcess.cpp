@@ -107,7 +107,15 @@ void KestrivelPatch::process (const SampleValue* const*, size_t,
 
 void KestrivelPatch::processSubpatcher (size_t slot, size_t frames)
 {
-    if (auto* subpatcher = subpatchers[slot])
+    auto* subpatcher = subpatchers[slot];
+
+    if (subpatcher == nullptr)
+        return;
+
+    // Its process() would only start the block at the engine's time, which the patch's clock holds.
+    if (subpatcher->startsBlocksOnly())
+        subpatcher->startBlockAt (frames, clock.eventTime);
+    else
         subpatcher->process (nullptr, 0, nullptr, 0, frames);
 }
 

@@ -229,12 +229,7 @@ void LoopRecorder::followLoopPositions (size_t frames)
 
     // With the transport stopped for the whole block the bar phase only holds, and the phase
     // it would count from matters only in whether it is a number.
-    auto anyRunning = false;
-
-    for (size_t i = 0; i < frames; ++i)
-        anyRunning |= transportStateSignal[i] != 0.0;
-
-    const auto stoppedThroughout = ! anyRunning;
+    const auto stoppedThroughout = ! anyNonZero (transportStateSignal, frames);
 
     if (following)
     {

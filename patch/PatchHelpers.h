@@ -123,6 +123,24 @@ inline bool sameBits (double a, double b) noexcept
     return x == y;
 }
 
+/** Whether any of the samples is not a zero of either sign (one that is not a number counts),
+    looked at two samples at a time. */
+inline bool anyNonZero (const double* samples, size_t count) noexcept
+{
+    using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
+    LaneMask found {};
+    size_t i = 0;
+
+    for (; i + 1 < count; i += 2)
+    {
+        DoublePair pair;
+        std::memcpy (&pair, samples + i, sizeof (pair));
+        found |= pair != DoublePair {};
+    }
+
+    return (found[0] | found[1]) != 0 || (i < count && samples[i] != 0.0);
+}
+
 /** Resizes a per-block signal buffer through the platform to the given frame count, keeping the
     first keptFrames and zero-filling the rest; a count of 0 releases it. */
 void growBlockBuffer (double*& buffer, size_t keptFrames, size_t newFrames);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Tessera
 {
@@ -138,7 +140,46 @@ void PatchMeters::PeakMeter::setUp (double rate) noexcept
 
 void PatchMeters::PeakMeter::measure (const double* a, const double* b, double weight, size_t frames) noexcept
 {
-    for (size_t i = 0; i < frames; ++i)
+    // Two samples at a time: while every magnitude is finite the peak only grows to the largest
+    // of them, magnitudes being at least +0; otherwise the block is measured sample by sample.
+    using LaneMask = int64_t __attribute__ ((vector_size (2 * sizeof (int64_t))));
+    const auto magnitudeOf = [weight] (DoublePair x, DoublePair y)
+    {
+        const auto mean = x + bothLanes (weight) * (y - x);
+        return DoublePair (LaneMask (mean) & LaneMask { INT64_MAX, INT64_MAX });
+    };
+
+    DoublePair largest {}, unfinite {};
+    size_t i = 0;
+
+    for (; i + 1 < frames; i += 2)
+    {
+        DoublePair x, y;
+        std::memcpy (&x, a + i, sizeof (x));
+        std::memcpy (&y, b + i, sizeof (y));
+        const auto magnitude = magnitudeOf (x, y);
+        largest = magnitude > largest ? magnitude : largest;
+        unfinite += magnitude - magnitude;
+    }
+
+    if (i < frames)
+    {
+        const auto magnitude = magnitudeOf (DoublePair { a[i], a[i] }, DoublePair { b[i], b[i] });
+        largest = magnitude > largest ? magnitude : largest;
+        unfinite += magnitude - magnitude;
+    }
+
+    if (frames > 0 && unfinite[0] == 0.0 && unfinite[1] == 0.0)
+    {
+        const auto blockPeak = largest[1] > largest[0] ? largest[1] : largest[0];
+
+        if (blockPeak > peak)
+            peak = blockPeak;
+
+        return;
+    }
+
+    for (i = 0; i < frames; ++i)
     {
         // A NaN must show, and stay shown until the report: std::max would pass over it.
         const auto magnitude = std::abs (weightedMean (a[i], b[i], weight));

@@ -59,14 +59,6 @@ void KestrivelPatch::SubpatcherFrame::startBlock (size_t frames) noexcept
     startBlockAt (frames, getEngine()->getCurrentTime());
 }
 
-void KestrivelPatch::SubpatcherFrame::startBlockAt (size_t frames, MillisecondTime now) noexcept
-{
-    // The engine's own time lies at the block's first frame.
-    clock.blockSize = static_cast<int64_t> (frames);
-    clock.eventTime = now;
-    clock.sampleOffset = 0;
-}
-
 void KestrivelPatch::SubpatcherFrame::syncEventTime (MillisecondTime time) noexcept
 {
     clock.sync (time, getEngine()->getCurrentTime());

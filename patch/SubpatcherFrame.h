@@ -49,6 +49,11 @@ public:
     double getSampleRate() const override     { return clock.sampleRate; }
     void sendParameter (ParameterIndex index, bool ignoreValue) override;
 
+    /** Whether this object's blocks are the frame's alone: its class leaves process() as the
+        frame has it, which only starts the block. The patch then starts such a block itself,
+        at the block's time that it holds already. */
+    bool startsBlocksOnly() const noexcept  { return blocksAreTheFramesOnly; }
+
     /** The parent patch, or null before the parent has linked this object. */
     KestrivelPatch* getPatcher() const noexcept;
 
@@ -79,14 +84,24 @@ protected:
     /** Starts a block: its size becomes the block size and the engine's time the event time. */
     void startBlock (size_t frames) noexcept;
 
-    /** The same, with the engine's time already at hand. */
-    void startBlockAt (size_t frames, MillisecondTime now) noexcept;
+    /** The same, with the engine's time already at hand, which lies at the block's first frame. */
+    void startBlockAt (size_t frames, MillisecondTime now) noexcept
+    {
+        clock.blockSize = static_cast<int64_t> (frames);
+        clock.eventTime = now;
+        clock.sampleOffset = 0;
+    }
 
 private:
+    // The patch, which creates every object of the frame, tells from its class whether its blocks
+    // are the frame's alone, and starts those blocks itself.
+    friend class KestrivelPatch;
+
     EventClock clock;
     const char* const patchName;
     WorkSignals<2> scratchSignals;
     ParameterIndex parameterOffset = 0;
+    bool blocksAreTheFramesOnly = false;
 };
 
 } // namespace Tessera

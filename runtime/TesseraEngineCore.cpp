@@ -259,24 +259,17 @@ void EngineCore::flushClockEventsWithValue (EventTarget* target, ClockId clockIn
 
 void EngineCore::flushClocks (EventTarget* target, ClockId clockIndex, const ParameterValue* value, bool execute)
 {
-    auto matches = [=] (const EventVariant& e)
-    {
-        auto* clock = std::get_if<ClockEvent> (&e);
-        return clock != nullptr && clock->target == target && clock->clockIndex == clockIndex
-               && (value == nullptr || clock->value == *value);
-    };
-
     // The event being dispatched has already left the list, so only pending events match.
     // Matching events are taken out first and run afterwards, so handlers that schedule more
     // events never invalidate a walk in progress.
     if (! execute)
     {
-        scheduledEvents.removeIf (matches);
+        scheduledEvents.extractClocks (target, clockIndex, value, [] (EventVariant&&) {});
         return;
     }
 
     flushedEvents.clear();
-    scheduledEvents.extractIf (matches, [this] (EventVariant&& e) { flushedEvents.push_back (std::move (e)); });
+    scheduledEvents.extractClocks (target, clockIndex, value, [this] (EventVariant&& e) { flushedEvents.push_back (std::move (e)); });
 
     if (flushedEvents.empty())
         return;

@@ -16,6 +16,7 @@ EventList::EventList()
     nodes.resize (1);
     std::fill (std::begin (nodes[head].next), std::end (nodes[head].next), none);
     nodes[head].height = maxLevels;
+    clockChains.fill (none);
     grow (initialNumEvents);
 }
 
@@ -56,11 +57,91 @@ uint32_t EventList::acquire()
 void EventList::release (uint32_t index) noexcept
 {
     auto& node = nodes[index];
+    unchain (index);
     node.event.emplace<0>();
     node.height = 0;
     node.next[0] = firstFree;
     firstFree = index;
     --count;
+}
+
+void EventList::unlink (uint32_t index) noexcept
+{
+    const auto& node = nodes[index];
+    auto at = head;
+
+    for (auto level = levels; level-- > 0;)
+    {
+        // The last event of an earlier time on this level comes before the node...
+        for (auto next = nodes[at].next[level]; next != none && nodes[next].time < node.time; next = nodes[at].next[level])
+            at = next;
+
+        if (level >= node.height)
+            continue;
+
+        // ...and between them lie only events of its own time.
+        auto before = at;
+
+        while (nodes[before].next[level] != index)
+            before = nodes[before].next[level];
+
+        nodes[before].next[level] = node.next[level];
+    }
+}
+
+uint32_t EventList::clockChainOf (const EventTarget* target, ClockId clockIndex) noexcept
+{
+    auto key = static_cast<uint64_t> (reinterpret_cast<uintptr_t> (target)) ^ (static_cast<uint64_t> (clockIndex) * 0x9e3779b97f4a7c15ull);
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ull;
+    return static_cast<uint32_t> (key >> 56) % numClockChains;
+}
+
+void EventList::chainClock (uint32_t index) noexcept
+{
+    auto& node = nodes[index];
+    const auto* clock = std::get_if<ClockEvent> (&node.event);
+
+    if (clock == nullptr)
+        return;
+
+    node.chain = clockChainOf (clock->target, clock->clockIndex);
+    node.previousInChain = none;
+    node.nextInChain = clockChains[node.chain];
+
+    if (node.nextInChain != none)
+        nodes[node.nextInChain].previousInChain = index;
+
+    clockChains[node.chain] = index;
+}
+
+void EventList::unchain (uint32_t index) noexcept
+{
+    auto& node = nodes[index];
+
+    if (node.chain == none)
+        return;
+
+    if (node.previousInChain != none)
+        nodes[node.previousInChain].nextInChain = node.nextInChain;
+    else
+        clockChains[node.chain] = node.nextInChain;
+
+    if (node.nextInChain != none)
+        nodes[node.nextInChain].previousInChain = node.previousInChain;
+
+    node.chain = node.previousInChain = node.nextInChain = none;
+}
+
+void EventList::rechainClocks() noexcept
+{
+    clockChains.fill (none);
+
+    for (auto index = nodes[head].next[0]; index != none; index = nodes[index].next[0])
+    {
+        nodes[index].chain = none;
+        chainClock (index);
+    }
 }
 
 uint32_t EventList::pickHeight() noexcept
@@ -113,6 +194,7 @@ bool EventList::insert (EventVariant event)
     node.time = time;
     node.height = height;
     node.event = std::move (event);
+    chainClock (index);
 
     for (uint32_t level = 0; level < height; ++level)
     {

@@ -2,6 +2,7 @@
 
 #include "TesseraEvents.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -12,7 +13,8 @@ namespace Tessera
 /** The engine's pending events, kept in time order; events of equal time stay in the order in
     which they were inserted. A skip list over a pool of nodes: inserting an event and taking the
     earliest one cost time logarithmic in the number pending, and the pool is reserved ahead, so
-    neither allocates while the pool has room. */
+    neither allocates while the pool has room. Clock events are also chained by their target and
+    clock, so that the clock a patcher stops is found among its own kind rather than among all. */
 class EventList
 {
 public:
@@ -82,12 +84,54 @@ public:
         trimLevels();
     }
 
+    /** Removes the clock events of this target and clock (with this value, when one is given)
+        and hands each, in list order, to take. It looks only at the clock events chained with
+        theirs, unless more than one of them matches. */
+    template <typename Taker>
+    void extractClocks (const EventTarget* target, ClockId clockIndex, const ParameterValue* value, Taker&& take)
+    {
+        auto matches = [=] (const EventVariant& e)
+        {
+            auto* clock = std::get_if<ClockEvent> (&e);
+            return clock != nullptr && clock->target == target && clock->clockIndex == clockIndex
+                   && (value == nullptr || clock->value == *value);
+        };
+
+        auto found = none;
+
+        for (auto index = clockChains[clockChainOf (target, clockIndex)]; index != none; index = nodes[index].nextInChain)
+        {
+            if (! matches (nodes[index].event))
+                continue;
+
+            // Several to take must leave in list order, which only the list itself knows.
+            if (found != none)
+            {
+                extractIf (matches, take);
+                return;
+            }
+
+            found = index;
+        }
+
+        if (found == none)
+            return;
+
+        unlink (found);
+        take (std::move (nodes[found].event));
+        release (found);
+        trimLevels();
+    }
+
     /** Calls the function on every event in list order; it may change anything but the time. */
     template <typename Function>
     void forEach (Function&& function)
     {
         for (auto index = nodes[head].next[0]; index != none; index = nodes[index].next[0])
             function (nodes[index].event);
+
+        // The function may have given a clock another target, or made it another event.
+        rechainClocks();
     }
 
     /** Destroys every event; the pool keeps its room. */
@@ -129,21 +173,37 @@ private:
     static constexpr uint32_t none = 0xffffffffu;
     static constexpr uint32_t head = 0;
 
+    // Enough chains that a few clocks, each perhaps with many events pending, rarely share one.
+    static constexpr uint32_t numClockChains = 256;
+
     struct Node
     {
         MillisecondTime time = 0.0;
         uint32_t next[maxLevels];
         uint32_t height = 0;
+
+        // The node's place in the chain of its clock, when it holds a clock event.
+        uint32_t chain = none;
+        uint32_t previousInChain = none;
+        uint32_t nextInChain = none;
+
         EventVariant event;
     };
 
+    static uint32_t clockChainOf (const EventTarget* target, ClockId clockIndex) noexcept;
+
     uint32_t acquire();
     void release (uint32_t index) noexcept;
+    void unlink (uint32_t index) noexcept;
+    void chainClock (uint32_t index) noexcept;
+    void unchain (uint32_t index) noexcept;
+    void rechainClocks() noexcept;
     void grow (size_t numNodes);
     uint32_t pickHeight() noexcept;
     void trimLevels() noexcept;
 
     std::vector<Node> nodes;
+    std::array<uint32_t, numClockChains> clockChains;
     uint32_t firstFree = none;
     uint32_t levels = 1;
     size_t count = 0;

@@ -156,3 +156,30 @@ static void scheduleAndDispatchAmongPending (benchmark::State& state)
 }
 
 BENCHMARK (scheduleAndDispatchAmongPending)->Arg (10)->Arg (100)->Arg (1000)->Arg (10000);
+
+/** One clock re-armed later every chunk (stopped, then scheduled again), as a timeout that each
+    new touch pushes back, while the given number of other clocks' events stays pending. */
+static void rearmClockAmongPending (benchmark::State& state)
+{
+    const auto waiting = static_cast<int> (state.range (0));
+    SinkEngine test;
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<double> later (1000.0, 1.0e6);
+
+    for (int i = 0; i < waiting; ++i)
+        test.engine.scheduleClockEvent (test.sink, 2, later (random));
+
+    for (auto _ : state)
+    {
+        const auto now = test.engine.getCurrentTime();
+        test.engine.flushClockEvents (test.sink, 1, false);
+        test.engine.scheduleClockEvent (test.sink, 1, now + 500.0);
+        test.runChunk();
+    }
+
+    benchmark::DoNotOptimize (test.sink->clocks);
+    state.SetItemsProcessed (state.iterations());
+}
+
+BENCHMARK (rearmClockAmongPending)->Arg (10)->Arg (100)->Arg (1000)->Arg (10000);

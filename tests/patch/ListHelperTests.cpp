@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,4 +138,33 @@ TEST (ExchangeListElements, OutOfRangeReadsZeroLosesTheWriteAndReportsOncePerPro
     // A fresh process, so that no earlier test has already used up the one message.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (exchangeOutOfRangeAndExit(), testing::ExitedWithCode (11), "");
+}
+
+//==============================================================================
+TEST (AnyNonZero, FindsOneSampleThatIsNotAZeroWhereverItLiesAndNothingPastTheEnd)
+{
+    const double found[] = { 1.0, -1.0e-300, 5.0e-324, std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::infinity() };
+
+    for (size_t count = 0; count <= 7; ++count)
+    {
+        // Zeros of both signs, and a value that is not zero just past the end.
+        std::vector<double> samples (count + 1, 0.0);
+
+        for (size_t i = 0; i < count; i += 2)
+            samples[i] = -0.0;
+
+        samples[count] = 1.0;
+        EXPECT_FALSE (anyNonZero (samples.data(), count)) << count << " zeros";
+
+        for (size_t at = 0; at < count; ++at)
+        {
+            for (const auto value : found)
+            {
+                auto withOne = samples;
+                withOne[at] = value;
+                EXPECT_TRUE (anyNonZero (withOne.data(), count)) << value << " at " << at << " of " << count;
+            }
+        }
+    }
 }

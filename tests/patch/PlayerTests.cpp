@@ -318,6 +318,45 @@ TEST_F (PlayerTest, TheEndOfASampleIsHeldAndFadedOverNinetyNineSamples)
         ASSERT_NEAR (left[i], expected[i], 1e-12) << i;
 }
 
+TEST_F (PlayerTest, AVoiceDeclicksItsEndAlikeWhereverTheBlocksEnd)
+{
+    // At twice the buffer's rate the voice reads frames 0, 2, 4, ...: a sample of 127 frames
+    // plays its last frame, from where the next step would leave the buffer, on sample 63, the
+    // last one of the second 32-sample block, one of 123 frames on sample 61, the last one of
+    // the second 31-sample block, one of 185 on sample 92 and one of 191 on sample 95. The end
+    // sounds the same in blocks of 32 or 31 as in blocks of one sample.
+    startUpHearingTheFirstOutput();
+    patch->setParameterValue (PatchParameter::group1Pitch, 12.0, engine.getCurrentTime());
+
+    for (const size_t frames : { 63, 122, 123, 124, 127, 128, 185, 191 })
+    {
+        handOver ("TRIG_01L", countingSamples (frames, 1.0f), 1, 44100.0);
+        std::vector<double> heard[3];
+        const size_t blockSizes[] = { 1, 32, 31 };
+
+        for (size_t k = 0; k < 3; ++k)
+        {
+            // Long enough for the group's filters to ring down to exact silence in between.
+            left.clear();
+            render (44100, 32);
+
+            left.clear();
+            playHit (firstOutputHit (0.0));
+            render (8 * 31 * 32, blockSizes[k]);
+            heard[k] = left;
+        }
+
+        for (size_t k = 1; k < 3; ++k)
+        {
+            SCOPED_TRACE (testing::Message() << frames << " frames in blocks of " << blockSizes[k]);
+            ASSERT_EQ (heard[k].size(), heard[0].size());
+
+            for (size_t i = 0; i < heard[0].size(); ++i)
+                ASSERT_EQ (heard[k][i], heard[0][i]) << i;
+        }
+    }
+}
+
 TEST_F (PlayerTest, AStartOnAnEmptySlotWaitsForItsSample)
 {
     startUpHearingTheFirstOutput();

@@ -1,4 +1,5 @@
 #include "TesseraEventList.h"
+#include "TesseraPatcherInterface.h"
 
 #include "AllocationCounter.h"
 
@@ -162,6 +163,133 @@ TEST (EventList, StaysOrderedThroughAnyMixOfInsertionsTakesAndRemovals)
 
         ASSERT_EQ (list.size(), model.size()) << "step " << step;
         expectSameOrder (contentsOf (list), model);
+
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+namespace
+{
+    /** A clock's owner that is never called: the list only compares targets. */
+    struct SilentTarget final : EventTarget
+    {
+        void processMidiEvent (MillisecondTime, int, const uint8_t*, size_t) override {}
+        void processClockEvent (MillisecondTime, ClockId, bool, ParameterValue) override {}
+    };
+
+    struct ClockEntry
+    {
+        MillisecondTime time;
+        int serial;
+        const EventTarget* target;
+        ClockId clockIndex;
+    };
+
+    /** A clock event that carries its serial as its value. */
+    EventVariant clockOf (const ClockEntry& entry)
+    {
+        return ClockEvent { entry.clockIndex, entry.time, static_cast<double> (entry.serial), true, const_cast<EventTarget*> (entry.target) };
+    }
+
+    void expectSameClocks (const EventList& list, std::vector<ClockEntry> model)
+    {
+        std::stable_sort (model.begin(), model.end(), [] (const ClockEntry& a, const ClockEntry& b) { return a.time < b.time; });
+        ASSERT_EQ (list.size(), model.size());
+        size_t i = 0;
+
+        for (const auto& event : list)
+        {
+            const auto& clock = std::get<ClockEvent> (event);
+            ASSERT_EQ (clock.time, model[i].time) << "entry " << i;
+            ASSERT_EQ (clock.value, static_cast<double> (model[i].serial)) << "entry " << i;
+            ASSERT_EQ (clock.target, model[i].target) << "entry " << i;
+            ASSERT_EQ (clock.clockIndex, model[i].clockIndex) << "entry " << i;
+            ++i;
+        }
+    }
+}
+
+TEST (EventList, StopsAClockExactlyAsAWalkOverEveryPendingEventWould)
+{
+    // Twelve clocks over few distinct times, so that chains hold many events, keys often have
+    // one event pending or none, and the events taken out share their time with others on
+    // upper levels. Every stop must take exactly the model's events, in list order.
+    std::mt19937 random (5);
+    std::uniform_int_distribution<int> operation (0, 999);
+    std::uniform_int_distribution<int> coarseTime (0, 30);
+    std::uniform_int_distribution<int> pick (0, 1 << 20);
+
+    SilentTarget targets[3];
+    EventList list;
+    std::vector<ClockEntry> model;
+    int serial = 0;
+
+    auto sortModel = [&model]
+    {
+        std::stable_sort (model.begin(), model.end(), [] (const ClockEntry& a, const ClockEntry& b) { return a.time < b.time; });
+    };
+
+    for (int step = 0; step < 8000; ++step)
+    {
+        const auto choice = operation (random);
+
+        if (choice < 550 || model.empty())
+        {
+            const ClockEntry entry { coarseTime (random) * 0.5, serial++, &targets[pick (random) % 3], pick (random) % 4 };
+            ASSERT_TRUE (list.insert (clockOf (entry)));
+            model.push_back (entry);
+            sortModel();
+        }
+        else if (choice < 700)
+        {
+            ASSERT_EQ (std::get<ClockEvent> (list.takeFirst()).value, static_cast<double> (model.front().serial));
+            model.erase (model.begin());
+        }
+        else if (choice < 995)
+        {
+            // A clock's events, all or only those with one value, often with none pending.
+            const auto& like = model[static_cast<size_t> (pick (random)) % model.size()];
+            const auto* target = choice % 5 == 0 ? &targets[pick (random) % 3] : like.target;
+            const auto clockIndex = choice % 7 == 0 ? static_cast<ClockId> (pick (random) % 5) : like.clockIndex;
+            const auto value = static_cast<double> (like.serial);
+            const auto* withValue = choice % 2 == 0 ? &value : nullptr;
+
+            auto shouldGo = [&] (const ClockEntry& e)
+            {
+                return e.target == target && e.clockIndex == clockIndex && (withValue == nullptr || e.serial == like.serial);
+            };
+
+            std::vector<int> expected;
+
+            for (const auto& entry : model)
+                if (shouldGo (entry))
+                    expected.push_back (entry.serial);
+
+            std::vector<int> extracted;
+            list.extractClocks (target, clockIndex, withValue,
+                                [&] (EventVariant&& e) { extracted.push_back (static_cast<int> (std::get<ClockEvent> (e).value)); });
+
+            ASSERT_EQ (extracted, expected) << "step " << step;
+            model.erase (std::remove_if (model.begin(), model.end(), shouldGo), model.end());
+        }
+        else
+        {
+            // Some clocks change hands, and are then stopped under their new owner.
+            list.forEach ([&] (EventVariant& e)
+            {
+                auto& clock = std::get<ClockEvent> (e);
+
+                if (clock.target == &targets[0])
+                    clock.target = &targets[1];
+            });
+
+            for (auto& entry : model)
+                if (entry.target == &targets[0])
+                    entry.target = &targets[1];
+        }
+
+        expectSameClocks (list, model);
 
         if (testing::Test::HasFatalFailure())
             return;
