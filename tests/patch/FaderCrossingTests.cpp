@@ -19,10 +19,7 @@ namespace
     std::ostream& operator<< (std::ostream& out, const CrossingCase& c)  { return out << c.what; }
 
     constexpr ParameterIndex trigBRight = 10;
-    constexpr ParameterIndex trigHRight = 16;
-    constexpr ParameterIndex trigALeft = 17;
     constexpr ParameterIndex trigBLeft = 18;
-    constexpr ParameterIndex trigHLeft = 24;
 
     /** The patch at 44.1 kHz in blocks of 32 with the shakes off, so only crossings and their
         counter hits fire. */

@@ -269,7 +269,7 @@ TEST_F (PatchLooper, ValuesClearedByLooperClearAreShownButRejectedOnReplay)
 //==============================================================================
 TEST_F (PatchLooper, RecordingReplayAndFilterMovesAllocateNothingAfterTheFirstBlocks)
 {
-    constexpr ParameterIndex filterParameters[] = { 34, 37, 41, 43, 47, 49, 53, 55 };
+    static constexpr ParameterIndex filterParameters[] = { 34, 37, 41, 43, 47, 49, 53, 55 };
 
     set (looperEnableParameter, 1.0);
     startTransport();
@@ -282,7 +282,7 @@ TEST_F (PatchLooper, RecordingReplayAndFilterMovesAllocateNothingAfterTheFirstBl
     AllocationCounter::Scope scope;
 
     // Half a second of a moving fader and moving filters, then half a second of replay.
-    moveFader (0.5, [this, &filterParameters] (double t)
+    moveFader (0.5, [this] (double t)
     {
         set (filterParameters[static_cast<size_t> (t) % 8], std::fmod (t, 200.0) - 100.0);
         return 0.5 + 0.4 * std::sin (t * 0.01);
