@@ -7,6 +7,19 @@ namespace
     constexpr float widthMargin = 0.999f;
 }
 
+juce::Font FittedText::narrow (const juce::String& text, const juce::Font& font, float maxWidth)
+{
+    const auto width = font.getStringWidthFloat (text);
+
+    if (width <= maxWidth)
+        return font;
+
+    const auto room = juce::jmax (0.0f, maxWidth) * widthMargin;
+    auto narrowed = font;
+    narrowed.setHorizontalScale (font.getHorizontalScale() * juce::jmax (minimumHorizontalScale, room / width));
+    return narrowed;
+}
+
 juce::Font FittedText::fit (const juce::String& text, const juce::Font& font, float maxWidth)
 {
     const auto width = font.getStringWidthFloat (text);
@@ -33,5 +46,12 @@ void FittedText::draw (juce::Graphics& g, const juce::String& text, const juce::
                        juce::Rectangle<int> area, juce::Justification justification)
 {
     g.setFont (fit (text, font, (float) area.getWidth()));
+    g.drawText (text, area, justification, true);
+}
+
+void FittedText::drawNarrowed (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                               juce::Rectangle<int> area, juce::Justification justification)
+{
+    g.setFont (narrow (text, font, (float) area.getWidth()));
     g.drawText (text, area, justification, true);
 }

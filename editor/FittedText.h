@@ -21,4 +21,13 @@ struct FittedText
     */
     static void draw (juce::Graphics& g, const juce::String& text, const juce::Font& font,
                       juce::Rectangle<int> area, juce::Justification justification);
+
+    /** The font narrowed only, as far as needed and allowed, keeping its height. */
+    static juce::Font narrow (const juce::String& text, const juce::Font& font, float maxWidth);
+
+    /** Draws the text narrowed only, ending in an ellipsis when still too wide: for names the
+        user chose, which should keep one size from line to line.
+    */
+    static void drawNarrowed (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                              juce::Rectangle<int> area, juce::Justification justification);
 };

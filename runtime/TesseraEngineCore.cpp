@@ -219,6 +219,12 @@ void EngineCore::reportOverriddenChange (const ParameterEvent& change)
             registered->handleOverriddenChange (change.index, value, change.time);
 }
 
+uint64_t EngineCore::getLatestChangeSequence (ParameterIndex index) const noexcept
+{
+    return index >= 0 && static_cast<uint64_t> (index) < latestChanges.size() ? latestChanges[static_cast<size_t> (index)].sequence
+                                                                              : 0;
+}
+
 void EngineCore::resetChangeOrder()
 {
     latestChanges.assign (static_cast<size_t> (std::max<ParameterIndex> (0, patcher->getNumParameters())), LatestChange());

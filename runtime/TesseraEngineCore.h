@@ -112,6 +112,11 @@ public:
         thread takes a number after another has taken one gets the higher number. Any thread. */
     uint64_t takeChangeSequence() noexcept  { return changeSequence.fetch_add (1) + 1; }
 
+    /** The number of the newest change made through an interface that the patcher has been given
+        for the parameter: what the patcher reports of it now reflects every change up to that
+        one. 0 when there was none since the patcher came in. Audio thread, or while no block runs. */
+    uint64_t getLatestChangeSequence (ParameterIndex index) const noexcept;
+
 protected:
     /** Hands a copy of the event to every registered interface, in registration order. */
     void deliverEvent (const EventVariant& event);

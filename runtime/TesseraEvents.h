@@ -79,7 +79,10 @@ struct ParameterEvent
     /** Where the change was made through an interface: its place among all changes made through
         the engine's interfaces, whatever the thread (0 for the patcher's own changes), and the
         time it was asked for before the engine moved a past time up to the block start. The
-        engine uses them to apply changes from different threads in the order they were made. */
+        engine uses them to apply changes from different threads in the order they were made.
+        A change that an asynchronous interface hands its handler carries, as its sequence, the
+        newest of those changes the patcher had been given for the parameter when it reported
+        its value, so that a report from before a change made since can be told apart. */
     uint64_t sequence = 0;
     MillisecondTime requestedTime = 0.0;
 };

@@ -247,8 +247,11 @@ void ParameterInterfaceAsyncImpl<S>::setParameterValue (ParameterIndex index, Pa
 {
     ParameterEvent change { index, time, engine->constrainParameterValue (index, value), this, nullptr };
     stampChange (change, *engine);
+    const auto replaced = noteOwnChange (change);
     setShadowValue (index, change.value);
-    incomingEvents->enqueue (change);
+
+    if (! incomingEvents->enqueue (change))
+        forgetOwnChange (change, replaced);
 }
 
 template <typename S>
@@ -278,7 +281,14 @@ void ParameterInterfaceAsyncImpl<S>::scheduleEvent (EventVariant event)
     {
         change->value = engine->constrainParameterValue (change->index, change->value);
         stampChange (*change, *engine);
-        setShadowValue (change->index, change->value);
+        const auto made = *change;
+        const auto replaced = noteOwnChange (made);
+        setShadowValue (made.index, made.value);
+
+        if (! incomingEvents->enqueue (std::move (event)))
+            forgetOwnChange (made, replaced);
+
+        return;
     }
 
     incomingEvents->enqueue (std::move (event));
@@ -329,21 +339,29 @@ void ParameterInterfaceAsyncImpl<S>::drainParameterEvent (const ParameterEvent& 
     if (! isCachedIndex (event.index))
         return;
 
-    const auto shadow = parameterValues[static_cast<size_t> (event.index)].load();
+    auto& shadow = parameterValues[static_cast<size_t> (event.index)];
+    const auto seen = shadow.load();
+
+    // Made before the engine had this interface's newest change of the parameter, the report
+    // tells of a value that change replaces: neither the shadow nor the handler goes back to it,
+    // as a host that compares with the shadow would otherwise take a change back to that value
+    // for no change at all. The newest change is reported in its turn.
+    if (predatesOwnChange (event))
+        return;
 
     if (event.source != this)
     {
-        setShadowValue (event.index, event.value);
+        shadow.replace (seen, event.value);
         handler->handleParameterEvent (event);
     }
-    else if (event.value != shadow)
+    else if (event.value != seen)
     {
-        // One of this interface's own changes came back with another value: the patcher corrected
-        // it, or a newer value is still on its way. Right after another own change of the same
-        // parameter the handler is not called again, but the shadow always follows, or a value
-        // the patcher corrected would leave the shadow off the patcher's value for good.
+        // An own change came back, no older than the newest one, with another value: the
+        // patcher corrected it, or a newer change from elsewhere overrode it. Right after another
+        // own change of the same parameter the handler is not called again, but the shadow always
+        // follows, or it would stay off the patcher's value for good.
         const auto continuesOwnRun = lastSource == this && lastIndex == event.index;
-        setShadowValue (event.index, event.value);
+        shadow.replace (seen, event.value);
 
         if (! continuesOwnRun)
             handler->handleParameterEvent (event);
@@ -361,6 +379,13 @@ void ParameterInterfaceAsyncImpl<S>::refreshParameterCache()
     parameterValues.resize (count);
     pendingChanges.assign (count, ParameterEvent());
 
+    // Kept in place when the count stays, like the shadow values, for callers that still hold on.
+    if (ownChanges.size() != count)
+        ownChanges = std::vector<std::atomic<uint64_t>> (count);
+
+    for (auto& newest : ownChanges)
+        newest.store (0);
+
     auto& patcher = engine->getPatcher();
 
     for (size_t i = 0; i < count; ++i)
@@ -373,7 +398,7 @@ template <typename S>
 void ParameterInterfaceAsyncImpl<S>::queueParameterValue (ParameterIndex index, ParameterValue value, ParameterEvent origin)
 {
     if (isWithin (index, pendingChanges.size()))
-        pendingChanges[static_cast<size_t> (index)] = ParameterEvent { index, origin.time, value, origin.source, nullptr };
+        pendingChanges[static_cast<size_t> (index)] = makeReport (index, origin.time, value, origin.source);
 }
 
 template <typename S>
@@ -409,7 +434,7 @@ void ParameterInterfaceAsyncImpl<S>::pushOutgoingEvents (MillisecondTime now)
         const auto change = std::exchange (pending, ParameterEvent());
 
         if (handler == nullptr)
-            setShadowValue (change.index, change.value);
+            takeReportedValue (change);
         else if (! handOverChange (change))
             return;     // the sweep goes on in the next block
     }
@@ -437,18 +462,20 @@ bool ParameterInterfaceAsyncImpl<S>::handOverChange (const ParameterEvent& chang
 template <typename S>
 void ParameterInterfaceAsyncImpl<S>::deliverEvent (const EventVariant& event)
 {
+    auto* change = std::get_if<ParameterEvent> (&event);
+
     if (handler != nullptr)
     {
-        if (auto* change = std::get_if<ParameterEvent> (&event))
-            handOverChange (*change);
+        if (change != nullptr)
+            handOverChange (makeReport (change->index, change->time, change->value, change->source));
         else if (outgoingEvents->push (event))
             eventsPending = true;
 
         return;
     }
 
-    if (auto* change = std::get_if<ParameterEvent> (&event))
-        setShadowValue (change->index, change->value);
+    if (change != nullptr)
+        takeReportedValue (makeReport (change->index, change->time, change->value, change->source));
 }
 
 template <typename S>
@@ -460,11 +487,14 @@ void ParameterInterfaceAsyncImpl<S>::handleOverriddenChange (ParameterIndex inde
     // The skipped change comes back as this interface's own with the patcher's value, so the
     // shadow moves to it unless it already holds it. A change already waiting for the sweep is
     // the patcher's latest report: it carries the patcher's value too, and perhaps news of
-    // another interface that the handler must not miss, so it stays.
+    // another interface that the handler must not miss, so it stays; but it now also answers
+    // the skipped change, which may be newer than the report.
     auto& pending = pendingChanges[static_cast<size_t> (index)];
 
     if (pending.index == invalidParameterIndex)
-        pending = ParameterEvent { index, time, value, this, nullptr };
+        pending = makeReport (index, time, value, this);
+    else
+        pending.sequence = engine->getLatestChangeSequence (index);
 }
 
 template <typename S>
@@ -518,6 +548,70 @@ void ParameterInterfaceAsyncImpl<S>::setShadowValue (ParameterIndex index, Param
 {
     if (isCachedIndex (index))
         parameterValues[static_cast<size_t> (index)].store (value);
+}
+
+template <typename S>
+uint64_t ParameterInterfaceAsyncImpl<S>::noteOwnChange (const ParameterEvent& change) noexcept
+{
+    // A change addressed to one object counts its index among that object's parameters only.
+    if (change.target != nullptr || ! isWithin (change.index, ownChanges.size()))
+        return change.sequence;
+
+    auto& newest = ownChanges[static_cast<size_t> (change.index)];
+    auto seen = newest.load();
+
+    // Changes made at once on several threads may get here in either order; the newest stays.
+    for (;;)
+    {
+        if (seen >= change.sequence)
+            return change.sequence;
+
+        if (newest.compare_exchange_weak (seen, change.sequence))
+            return seen;
+    }
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::forgetOwnChange (const ParameterEvent& change, uint64_t replaced) noexcept
+{
+    // A change the queue could not take never reaches the engine, so no report could ever answer
+    // it; unless a newer one was noted meanwhile, the one it replaced is the newest again.
+    if (replaced == change.sequence)
+        return;
+
+    auto expected = change.sequence;
+    ownChanges[static_cast<size_t> (change.index)].compare_exchange_strong (expected, replaced);
+}
+
+template <typename S>
+bool ParameterInterfaceAsyncImpl<S>::predatesOwnChange (const ParameterEvent& report) const noexcept
+{
+    return isWithin (report.index, ownChanges.size())
+            && report.sequence < ownChanges[static_cast<size_t> (report.index)].load();
+}
+
+template <typename S>
+ParameterEvent ParameterInterfaceAsyncImpl<S>::makeReport (ParameterIndex index, MillisecondTime time, ParameterValue value,
+                                                           ParameterEventInterface* source) const noexcept
+{
+    ParameterEvent report { index, time, value, source, nullptr };
+    report.sequence = engine->getLatestChangeSequence (index);
+    return report;
+}
+
+template <typename S>
+void ParameterInterfaceAsyncImpl<S>::takeReportedValue (const ParameterEvent& report) noexcept
+{
+    if (! isCachedIndex (report.index))
+        return;
+
+    // The shadow is read before the report is compared with this interface's newest change, so a
+    // change that a caller makes in between is not overwritten either.
+    auto& shadow = parameterValues[static_cast<size_t> (report.index)];
+    const auto seen = shadow.load();
+
+    if (! predatesOwnChange (report))
+        shadow.replace (seen, report.value);
 }
 
 template class ParameterInterfaceAsyncImpl<ShadowValue>;

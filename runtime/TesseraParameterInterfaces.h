@@ -25,6 +25,9 @@ public:
     double load() const noexcept                 { return value; }
     void store (double newValue) noexcept        { value = newValue; }
 
+    /** Nobody else writes meanwhile, so the value read before is still the one held. */
+    void replace (double, double newValue) noexcept  { value = newValue; }
+
 private:
     double value;
 };
@@ -47,6 +50,10 @@ public:
 
     double load() const noexcept                 { return value.load(); }
     void store (double newValue) noexcept        { value.exchange (newValue); }
+
+    /** Stores the new value only if the value is still the one read before, so that a value
+        another thread stored meanwhile is not overwritten. */
+    void replace (double seen, double newValue) noexcept  { value.compare_exchange_strong (seen, newValue); }
 
 private:
     std::atomic<double> value;
@@ -163,6 +170,12 @@ public:
 private:
     bool isCachedIndex (ParameterIndex index) const noexcept;
     void setShadowValue (ParameterIndex index, ParameterValue value) noexcept;
+    uint64_t noteOwnChange (const ParameterEvent& change) noexcept;
+    void forgetOwnChange (const ParameterEvent& change, uint64_t replaced) noexcept;
+    bool predatesOwnChange (const ParameterEvent& report) const noexcept;
+    ParameterEvent makeReport (ParameterIndex index, MillisecondTime time, ParameterValue value,
+                               ParameterEventInterface* source) const noexcept;
+    void takeReportedValue (const ParameterEvent& report) noexcept;
     void drainParameterEvent (const ParameterEvent& event);
     bool handOverChange (const ParameterEvent& change);
     void reportDroppedEvents();
@@ -174,6 +187,11 @@ private:
     EventHandler* handler;
     std::atomic<bool> registered { false };
     std::vector<S> parameterValues;
+
+    // Per parameter, the number of the newest change made through this interface: a report the
+    // engine made before it had that change tells of a value the change has replaced.
+    std::vector<std::atomic<uint64_t>> ownChanges;
+
     std::vector<ParameterEvent> pendingChanges;
     MillisecondTime lastPushTime = -1.0;
     const ParameterEventInterface* lastSource = this;

@@ -2,6 +2,9 @@
 
 #include "WindowCredits.h"
 #include "WindowMissingAssets.h"
+#include "WindowPresetBrowser.h"
+#include "WindowPresetOverwrite.h"
+#include "WindowPresetSave.h"
 #include "WindowSettings.h"
 #include "WindowUpdates.h"
 
@@ -9,6 +12,9 @@ std::unique_ptr<Window> WindowType::createWindow (int type, WindowManager& manag
 {
     switch (type)
     {
+        case presetBrowser:     return std::make_unique<WindowPresetBrowser> (manager);
+        case presetSave:        return std::make_unique<WindowPresetSave> (manager);
+        case presetOverwrite:   return std::make_unique<WindowPresetOverwrite> (manager);
         case settings:          return std::make_unique<WindowSettings> (manager);
         case credits:           return std::make_unique<WindowCredits> (manager);
         case missingAssets:     return std::make_unique<WindowMissingAssets> (manager);

@@ -145,3 +145,27 @@ TEST (FittedText, AnEmptyTextIsLeftAsItIs)
     EXPECT_EQ (FittedText::fit ({}, font, 100), font);
     EXPECT_EQ (FittedText::fit ({}, font, 0), font);
 }
+
+TEST (FittedText, NarrowingAloneKeepsTheHeightAndLeavesTheRestToTheEllipsis)
+{
+    struct Case
+    {
+        const char* text;
+        float width;
+        bool fitsNarrowed;
+    };
+
+    // Names the user chose: one size on every row, however long.
+    for (const auto& c : { Case { "Groove 19", 136, true }, Case { "Narrow Spread", 128, true },
+                           Case { "Zebra Pattern With A Name Far Too Long To Fit", 128, false }, Case { "Toms", 0, false } })
+    {
+        SCOPED_TRACE (c.text);
+        const auto font = windowFont (20);
+        const auto narrowed = FittedText::narrow (c.text, font, c.width);
+        const auto width = font.getStringWidthFloat (c.text);
+
+        EXPECT_EQ (narrowed.getHeight(), 20.0f);
+        EXPECT_EQ (narrowed.getHorizontalScale(), width <= c.width ? 1.0f : juce::jmax (FittedText::minimumHorizontalScale, c.width * 0.999f / width));
+        EXPECT_EQ (showsWholeText (c.text, narrowed, c.width), c.fitsNarrowed);
+    }
+}

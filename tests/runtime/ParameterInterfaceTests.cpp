@@ -1211,6 +1211,30 @@ TEST (ParameterInterfaceOrder, AnInterfaceWhoseChangeWasOverriddenEndsOnThePatch
     }
 }
 
+TEST (ParameterInterfaceOrder, AnOverriddenChangeIsAnsweredByAReportThatWasStillWaitingForTheSweep)
+{
+    // The patcher's own report of the value is still waiting for the sweep when the later change
+    // keeps that value, unreported, and overrides the earlier change: the waiting report is all
+    // that comes back to the interface whose change was skipped.
+    for (const auto secondHasHandler : { true, false })
+    {
+        SCOPED_TRACE (secondHasHandler ? "with a handler" : "without a handler");
+
+        OrderEngine test (secondHasHandler);
+        test.patcher->reportsUnchangedValues = false;
+        test.patchSets (level, 0.5);
+        test.runBlocks (1);
+
+        test.make (Route::second, Maker::thisThread, { { level, 0.25 } });
+        test.make (Route::first, Maker::anotherThread, { { level, 0.5 } });
+        test.settle();
+
+        EXPECT_EQ (test.patcher->getParameterValue (level), 0.5);
+        EXPECT_EQ (test.second->getParameterValue (level), 0.5);
+        EXPECT_EQ (test.first->getParameterValue (level), 0.5);
+    }
+}
+
 TEST (ParameterInterfaceOrder, AnOverriddenChangeOfAnInterfaceThatHasLeftTouchesNothingOfIt)
 {
     OrderEngine test;
@@ -1300,4 +1324,209 @@ TEST (ParameterInterfaceThreads, TwoThreadsTakingTurnsHaveTheirChangesAppliedInT
     EXPECT_EQ (arrival.outOfOrder, 0u);
     EXPECT_EQ (arrival.last, double (numChanges));
     EXPECT_EQ (shared->getParameterValue (0), double (numChanges));
+}
+
+//==============================================================================
+namespace
+{
+    /** One step of a host's session with an interface of its own ("own") and others around it. */
+    struct EchoStep
+    {
+        enum Action
+        {
+            ownWants,       // as a host's parameter does: set only when the interface reads another value
+            otherSets,      // the other asynchronous interface
+            synchronousSets,
+            patchSets,
+            block,          // one block
+            sweep,          // blocks until what was applied has been swept out, no drain
+            drain,
+            newPatcher,
+            expectShadow    // the own interface's value, read now
+        };
+
+        Action action;
+        double value = 0.0;
+        MillisecondTime delay = 0.0;
+    };
+
+    struct EchoScript
+    {
+        const char* description;
+        bool ownHasHandler;
+        ParameterIndex index;
+        std::vector<EchoStep> steps;
+        double finalValue;
+    };
+}
+
+TEST (ParameterInterfaceEcho, AReportOlderThanTheInterfacesNewerChangeNeverOverwritesItsShadow)
+{
+    using S = EchoStep;
+
+    const EchoScript scripts[] =
+    {
+        { "its older change comes back after its newer one was made", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "a change the patch made before its newer one comes back after it", true, level,
+          { { S::patchSets, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "another interface's change made before its newer one comes back after it", true, level,
+          { { S::otherSets, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "a synchronous change made before its newer one comes back after it", true, level,
+          { { S::synchronousSets, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::drain }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5 } }, 0.5 },
+        { "several of its older changes come back after its newest one", true, level,
+          { { S::ownWants, 0.25 }, { S::sweep }, { S::ownWants, 0.5 }, { S::sweep }, { S::ownWants, 0.75 },
+            { S::drain }, { S::expectShadow, 0.75 }, { S::ownWants, 0.25 } }, 0.25 },
+        { "the patch rounds its change", true, mode,
+          { { S::ownWants, 2.4 }, { S::sweep }, { S::drain }, { S::expectShadow, 2.0 } }, 2.0 },
+        { "the patch rounds its newer change while the older one is on its way back", true, mode,
+          { { S::ownWants, 3.0 }, { S::sweep }, { S::ownWants, 2.4 }, { S::drain }, { S::expectShadow, 2.4 },
+            { S::sweep }, { S::drain }, { S::expectShadow, 2.0 } }, 2.0 },
+        { "another interface changes the value after its change", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::otherSets, 0.7 }, { S::sweep }, { S::drain },
+            { S::expectShadow, 0.7 }, { S::ownWants, 0.5 } }, 0.5 },
+        { "the patch changes the value after its change", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::patchSets, 0.7 }, { S::sweep }, { S::drain },
+            { S::expectShadow, 0.7 }, { S::ownWants, 0.5 } }, 0.5 },
+        { "another interface's change made after its newer one, both on their way back", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::ownWants, 0.7 }, { S::otherSets, 0.3 }, { S::sweep },
+            { S::drain }, { S::expectShadow, 0.3 }, { S::ownWants, 0.7 } }, 0.7 },
+        { "a new patcher changes the value itself after its change to the old one", true, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::drain }, { S::newPatcher }, { S::patchSets, 0.7 }, { S::sweep },
+            { S::drain }, { S::expectShadow, 0.7 }, { S::ownWants, 0.5 } }, 0.5 },
+        { "without a handler: its older change is swept while its newer one waits for its time", false, level,
+          { { S::ownWants, 0.5 }, { S::block }, { S::ownWants, 0.7, 30.0 }, { S::sweep }, { S::expectShadow, 0.7 },
+            { S::ownWants, 0.5, 60.0 } }, 0.5 },
+        { "without a handler: the patch's change is swept while its newer one waits for its time", false, level,
+          { { S::patchSets, 0.5 }, { S::ownWants, 0.7, 30.0 }, { S::sweep }, { S::expectShadow, 0.7 } }, 0.7 },
+        { "without a handler: the patch changes the value after its change", false, level,
+          { { S::ownWants, 0.5 }, { S::sweep }, { S::patchSets, 0.7 }, { S::sweep }, { S::expectShadow, 0.7 } }, 0.7 },
+    };
+
+    for (const auto& script : scripts)
+    {
+        SCOPED_TRACE (script.description);
+
+        OrderEngine test (false);
+        auto* own = script.ownHasHandler ? test.first.get() : test.second.get();
+        auto* other = script.ownHasHandler ? test.second.get() : test.first.get();
+        const auto index = script.index;
+        int stepNumber = 0;
+
+        for (const auto& step : script.steps)
+        {
+            SCOPED_TRACE ("step " + std::to_string (++stepNumber));
+            const auto time = step.delay > 0.0 ? test.engine->getCurrentTime() + step.delay : 0.0;
+
+            switch (step.action)
+            {
+                case S::ownWants:
+                    if (own->getParameterValue (index) != step.value)
+                        own->setParameterValue (index, step.value, time);
+                    break;
+
+                case S::otherSets:        other->setParameterValue (index, step.value, time); break;
+                case S::synchronousSets:  test.synchronous->setParameterValue (index, step.value, time); break;
+                case S::patchSets:        test.patchSets (index, step.value); break;
+                case S::block:            test.runBlocks (1); break;
+                case S::sweep:            test.runBlocks (blocksPerPush); break;
+                case S::drain:            test.first->drainEvents(); break;
+
+                case S::newPatcher:
+                {
+                    auto replacement = std::make_unique<TestPatcher> (standardParameters());
+                    test.patcher = replacement.get();
+                    test.engine->setPatcher (std::move (replacement));
+                    break;
+                }
+
+                case S::expectShadow:     EXPECT_EQ (own->getParameterValue (index), step.value); break;
+            }
+        }
+
+        test.runBlocks (100);   // past every delay in the scripts
+        test.settle();
+
+        EXPECT_EQ (test.patcher->getParameterValue (index), script.finalValue);
+        EXPECT_EQ (own->getParameterValue (index), script.finalValue);
+        EXPECT_EQ (other->getParameterValue (index), script.finalValue);
+    }
+}
+
+TEST (ParameterInterfaceThreads, AHostThatSetsOnlyNewValuesAlwaysReadsBackTheLastOneItSet)
+{
+    constexpr int numWants = 20000;
+
+    TestEngine test;
+    RecordingHandler handler;
+    auto shared = test.create (ParameterEventInterface::MultiProducer, &handler);
+
+    std::atomic<bool> hostDone { false };
+    std::atomic<bool> audioDone { false };
+    std::atomic<int> blocksRun { 0 };
+
+    std::thread audio ([&]
+    {
+        while (! hostDone.load())
+        {
+            test.runBlocks (1);
+            blocksRun.fetch_add (1);
+        }
+
+        test.runBlocks (2 * blocksPerPush);
+        audioDone.store (true);
+    });
+
+    std::thread drain ([&]
+    {
+        while (! audioDone.load())
+        {
+            shared->drainEvents();
+            std::this_thread::yield();
+        }
+
+        shared->drainEvents();
+    });
+
+    // Like a host's parameter, which compares with the value it reads before it sets one. Nothing
+    // else changes the parameter, so what it reads must be what it set last, whatever is still
+    // on its way back from the engine.
+    const double values[] = { 0.25, 0.5, 0.75 };
+    uint32_t random = 2463534242u;
+    double lastSet = 0.0;
+    int misreads = 0;
+
+    for (int i = 0; i < numWants; ++i)
+    {
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        const auto wanted = values[random % 3];
+        const auto read = shared->getParameterValue (level);
+
+        if (read != lastSet)
+            ++misreads;
+
+        if (read != wanted)
+        {
+            shared->setParameterValue (level, wanted, 0.0);
+            lastSet = wanted;
+        }
+
+        // At least one block between two wants, so that echoes keep coming back meanwhile.
+        for (const auto before = blocksRun.load(); blocksRun.load() == before;)
+            std::this_thread::yield();
+    }
+
+    hostDone.store (true);
+    audio.join();
+    drain.join();
+
+    EXPECT_EQ (misreads, 0);
+    EXPECT_EQ (test.patcher->getParameterValue (level), lastSet);
+    EXPECT_EQ (shared->getParameterValue (level), lastSet);
 }

@@ -3,6 +3,9 @@
 #include "WindowTestHost.h"
 
 #include "WindowCredits.h"
+#include "WindowPresetBrowser.h"
+#include "WindowPresetOverwrite.h"
+#include "WindowPresetSave.h"
 #include "WindowSettings.h"
 #include "WindowUpdates.h"
 
@@ -20,6 +23,9 @@ namespace
 
     // One row per window that exists; each new window adds its own.
     const ExistingWindow existingWindows[] = {
+        { WindowType::presetBrowser, "Select Preset", [] (Window* w) { return dynamic_cast<WindowPresetBrowser*> (w) != nullptr; } },
+        { WindowType::presetSave, "Save Preset", [] (Window* w) { return dynamic_cast<WindowPresetSave*> (w) != nullptr; } },
+        { WindowType::presetOverwrite, "Overwrite Preset", [] (Window* w) { return dynamic_cast<WindowPresetOverwrite*> (w) != nullptr; } },
         { WindowType::settings, "Settings", [] (Window* w) { return dynamic_cast<WindowSettings*> (w) != nullptr; } },
         { WindowType::credits, "Credits", [] (Window* w) { return dynamic_cast<WindowCredits*> (w) != nullptr; } },
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },

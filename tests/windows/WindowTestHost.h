@@ -25,6 +25,15 @@ class WindowTestHost
 {
 public:
     explicit WindowTestHost (WindowManager::WindowFactory factory = WindowType::createWindow)
+        : WindowTestHost (std::unique_ptr<CustomAudioProcessor> (dynamic_cast<CustomAudioProcessor*> (createPluginFilter())),
+                          std::move (factory))
+    {
+    }
+
+    /** Over a processor of the test's own making. */
+    explicit WindowTestHost (std::unique_ptr<CustomAudioProcessor> processorToUse,
+                             WindowManager::WindowFactory factory = WindowType::createWindow)
+        : processor (std::move (processorToUse))
     {
         windowLayer->setBounds (0, 0, designWidth, designHeight);
         windowManager = std::make_unique<WindowManager> (getProcessor(), *windowLayer, std::move (factory));
@@ -74,7 +83,7 @@ public:
     }
 
 private:
-    std::unique_ptr<juce::AudioProcessor> processor { createPluginFilter() };
+    std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<juce::Component> windowLayer = std::make_unique<juce::Component>();
     std::unique_ptr<WindowManager> windowManager;
 };
