@@ -103,6 +103,7 @@ void TesseraAudioProcessor::drainEngineEvents()
         boundInterface->drainEvents();
 
     reportDroppedMidiMessages();
+    reportReplacedLists();
 }
 
 //==============================================================================
@@ -269,6 +270,26 @@ void TesseraAudioProcessor::reportDroppedMidiMessages()
                                   + ": a block brought or made more than there is room for");
 }
 
+// Only the newest list of each kind is wanted, so lists that give way to newer ones, and hits
+// merged into one still pending, are lost to nobody; they are reported, seldom, for whoever looks
+// for a message thread that lags.
+void TesseraAudioProcessor::reportReplacedLists()
+{
+    const auto counts = coreObject.getOutgoingEventCounts();
+    const auto replaced = counts.replacedLists - reportedListCounts.replacedLists;
+    const auto merged = counts.mergedLists - reportedListCounts.mergedLists;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if ((replaced == 0 && merged == 0)
+        || (lastListReportMs.has_value() && now - *lastListReportMs < listReportIntervalMs))
+        return;
+
+    juce::Logger::writeToLog (juce::String (replaced) + " list message" + (replaced == 1 ? "" : "s") + " from the patch gave way to newer ones and "
+                              + juce::String (merged) + " hit" + (merged == 1 ? " was" : "s were") + " merged into pending ones before the message thread took them");
+    reportedListCounts = counts;
+    lastListReportMs = now;
+}
+
 void TesseraAudioProcessor::runEngine (juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = (size_t) buffer.getNumChannels();
@@ -312,6 +333,8 @@ void TesseraAudioProcessor::releaseResources()
 template <typename SampleType>
 void TesseraAudioProcessor::processWholeBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
 {
+    // Whichever thread the host runs this block on, what it hands the engine allocates nothing.
+    const Tessera::Engine::BlockThreadScope blockThread (coreObject.getEngine());
     const auto start = coreObject.getEngine().getCurrentTime();
     sendHostTransport (readHostPosition (buffer.getNumSamples()), start);
     parameterChangeTime.set (start);

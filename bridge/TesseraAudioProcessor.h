@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /**
@@ -41,6 +42,11 @@ public:
     /** How often the message thread looks for what the engine sent out. */
     static constexpr int engineEventPollIntervalMs = 20;
 
+    /** The least time between two reports of the patch's list messages that gave way to newer
+        ones or were merged: between two polls of the message thread some always do.
+    */
+    static constexpr juce::uint32 listReportIntervalMs = 60000;
+
     /** Installs the patcher in a new engine. The description is read only for the buses, which
         fall back to the patcher's own channel counts when it cannot be read; nothing keeps it.
     */
@@ -63,8 +69,9 @@ public:
 
     /** Hands what the engine sent out since the last call to this processor's handlers: parameter
         changes update the host parameters' values, outport messages reach the listeners; MIDI the
-        audio thread had to drop is logged. A timer calls this on the message thread; the audio
-        thread only raises a flag for it.
+        audio thread had to drop is logged, and so, at most once every listReportIntervalMs, are
+        the list messages that were replaced or merged before they were taken. A timer calls this
+        on the message thread; the audio thread only raises a flag for it.
     */
     void drainEngineEvents();
 
@@ -170,6 +177,7 @@ private:
     void collectMidiOutput (const Tessera::MidiEvent& event);
     void giveMidiOutput (juce::MidiBuffer& midi, Tessera::MillisecondTime now, double samplesPerMs);
     void reportDroppedMidiMessages();
+    void reportReplacedLists();
 
     // What the engine sends out reaches these on the message thread, through drainEngineEvents.
     void eventsAvailable() override;
@@ -195,6 +203,10 @@ private:
     ParameterChangeTime parameterChangeTime;
     HostPositionTracker hostPosition;
     std::atomic<int> numDroppedMidiMessages { 0 };
+
+    // What the message thread last reported of the lists replaced or merged, and when.
+    Tessera::OutgoingEventCounts reportedListCounts;
+    std::optional<juce::uint32> lastListReportMs;
 
     // The host transport as last handed to the engine.
     double lastTempo = -1.0;

@@ -21,6 +21,6 @@ void ModifiedLabelThemedLook::drawLabel (juce::Graphics& g, juce::Label& label)
 
     g.setColour (colour);
     g.setFont (font);
-    g.drawText (label.getText(), juce::Rectangle<int> (0, 4, label.getWidth(), label.getHeight()),
+    g.drawText (label.getText(), juce::Rectangle<float> (0.0f, textTop, (float) label.getWidth(), (float) label.getHeight()),
                 justification, true);
 }

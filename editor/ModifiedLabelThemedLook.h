@@ -20,6 +20,9 @@ public:
     juce::Font font;
     juce::Colour colour { 0x00000000 };
     juce::Justification justification { juce::Justification::centred };
+
+    /** How far below the label's top the area that the text is justified in begins. */
+    float textTop = 4.0f;
     ModifiedLabel& owner;
 
 private:

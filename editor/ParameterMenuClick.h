@@ -12,10 +12,11 @@ namespace ParameterMenuClick
     }
 
     /** Shows the menu at the pointer without waiting for it; its items carry their own actions.
-        An empty menu shows nothing.
+        An empty menu shows nothing. The menu closes if the control that shows it goes, with the
+        editor, while it is open.
     */
-    inline void showAtMouse (juce::PopupMenu menu)
+    inline void showAtMouse (juce::PopupMenu menu, juce::Component& control)
     {
-        menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
+        menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition().withDeletionCheck (control));
     }
 } // namespace ParameterMenuClick

@@ -1,5 +1,6 @@
 #include "ParameterSlider.h"
 
+#include "ParameterMapPopupMenu.h"
 #include "ParameterMenuClick.h"
 
 namespace
@@ -28,7 +29,7 @@ void ParameterSlider::mouseDown (const juce::MouseEvent& e)
     // The framework's slider follows drags only after a press it saw, so skipping the press is enough.
     if (ParameterMenuClick::isMenuClick (e))
     {
-        ParameterMenuClick::showAtMouse (getPopupMenu());
+        ParameterMenuClick::showAtMouse (getPopupMenu(), *this);
         return;
     }
 
@@ -44,6 +45,9 @@ void ParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
 
 juce::PopupMenu ParameterSlider::getPopupMenu()
 {
+    if (auto* parameter = processor.getParameterState().getParameter (parameterIdentifier))
+        return getParameterMapPopupMenu (*this, processor, *parameter);
+
     return {};
 }
 

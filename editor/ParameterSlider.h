@@ -25,7 +25,9 @@ public:
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
 
-    /** The menu a right or Ctrl click shows; empty until mapping items are added. */
+    /** The menu a right or Ctrl click shows: the MIDI CC mapping menu of the parameter, rebuilt
+        on every click; empty while no editor is open or without a parameter.
+    */
     virtual juce::PopupMenu getPopupMenu();
 
     /** A copy of the bound parameter's range (0 to 1 when there is none). */

@@ -1,5 +1,6 @@
 #include "ParameterToggleButton.h"
 
+#include "ParameterMapPopupMenu.h"
 #include "ParameterMenuClick.h"
 
 ParameterToggleButton::ParameterToggleButton (CustomAudioProcessor& processorToUse, const juce::String& identifier)
@@ -21,7 +22,7 @@ void ParameterToggleButton::mouseDown (const juce::MouseEvent& e)
 
     if (menuPressHeld)
     {
-        ParameterMenuClick::showAtMouse (getPopupMenu());
+        ParameterMenuClick::showAtMouse (getPopupMenu(), *this);
         return;
     }
 
@@ -46,5 +47,8 @@ void ParameterToggleButton::mouseUp (const juce::MouseEvent& e)
 
 juce::PopupMenu ParameterToggleButton::getPopupMenu()
 {
+    if (auto* parameter = processor.getParameterState().getParameter (parameterIdentifier))
+        return getParameterMapPopupMenu (*this, processor, *parameter);
+
     return {};
 }

@@ -23,7 +23,9 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paintButton (juce::Graphics&, bool, bool) override {}
 
-    /** The menu a right or Ctrl click shows; empty until mapping items are added. */
+    /** The menu a right or Ctrl click shows: the MIDI CC mapping menu of the parameter, rebuilt
+        on every click; empty while no editor is open or without a parameter.
+    */
     virtual juce::PopupMenu getPopupMenu();
 
     CustomAudioProcessor& processor;

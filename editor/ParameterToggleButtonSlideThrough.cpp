@@ -42,7 +42,7 @@ void ParameterToggleButtonSlideThrough::mouseDown (const juce::MouseEvent& e)
     if (ParameterMenuClick::isMenuClick (e))
     {
         if (auto* cell = findCellAt (e.position))
-            ParameterMenuClick::showAtMouse (cell->getPopupMenu());
+            ParameterMenuClick::showAtMouse (cell->getPopupMenu(), *cell);
 
         return;
     }

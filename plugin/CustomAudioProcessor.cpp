@@ -126,7 +126,7 @@ void CustomAudioProcessor::sendNoteTable()
     for (const auto& problem : table.problems)
         log ("Settings: " + problem);
 
-    sendInportList (Tessera::computeMessageTag (Ids::midiNotes.toString().toRawUTF8()), table.notes.data(), (int) table.notes.size());
+    noteTable = sendInportList (Tessera::computeMessageTag (Ids::midiNotes.toString().toRawUTF8()), table.notes.data(), (int) table.notes.size());
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout CustomAudioProcessor::createParameterLayout (Tessera::CoreObject& core,
@@ -188,7 +188,9 @@ bool CustomAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 }
 
 // Everything a host block delivers takes effect at its first input sample: host parameter changes
-// are stamped with its engine time, and so is whatever changed in the host's transport.
+// are stamped with its engine time, and so is whatever changed in the host's transport. What the
+// block hands the engine goes through the producer kept for the thread running the blocks, which
+// a host may change from one block to the next.
 //
 // The host's position is the time at which the block's output is heard. A host that makes up for
 // the latency hands the plug-in its input that much ahead of that time (Ardour does so in both
@@ -198,6 +200,7 @@ template <typename SampleType>
 void CustomAudioProcessor::processHostBlock (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    const Tessera::Engine::BlockThreadScope blockThread (getCoreObject().getEngine());
     auto& adapter = static_cast<FixedBlockAudioProcessor<SampleType>&> (*this);
     const auto numSamples = buffer.getNumSamples();
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -208,6 +209,10 @@ private:
     mutable std::mutex requestedKitLock;
     ProcessorState::KitRequest requestedKit;
     UpdateNotice updateNotice;
+
+    // The patch lets go of the note table on the audio thread once it has taken it, so the
+    // instance holds on to it for its life, and the list is never freed there.
+    std::shared_ptr<const Tessera::listbase<double>> noteTable;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CustomAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomAudioProcessor)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace Tessera
 {
@@ -39,6 +40,23 @@ namespace
         std::atomic<bool>& busy;
         bool entered = false;
     };
+
+    thread_local const Engine* blockThreadEngine = nullptr;
+}
+
+Engine::BlockThreadScope::BlockThreadScope (const Engine& engine) noexcept
+    : previous (std::exchange (blockThreadEngine, &engine))
+{
+}
+
+Engine::BlockThreadScope::~BlockThreadScope()
+{
+    blockThreadEngine = previous;
+}
+
+bool Engine::isBlockThread() const noexcept
+{
+    return blockThreadEngine == this;
 }
 
 Engine::Engine()

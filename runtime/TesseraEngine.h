@@ -52,6 +52,27 @@ public:
     /** Any thread, the audio thread included. */
     ListMessagePolicy getListMessagePolicy (MessageTag tag) const noexcept;
 
+    /** Marks the calling thread, while it lives, as the one that runs this engine's blocks:
+        what the thread hands the engine's many-producer interfaces meanwhile goes through their
+        reserved producer, so a host that moves its blocks to another thread causes no
+        allocation. A host runs one block at a time, and only a thread running one may hold it.
+    */
+    class BlockThreadScope
+    {
+    public:
+        explicit BlockThreadScope (const Engine& engine) noexcept;
+        ~BlockThreadScope();
+
+        BlockThreadScope (const BlockThreadScope&) = delete;
+        BlockThreadScope& operator= (const BlockThreadScope&) = delete;
+
+    private:
+        const Engine* previous;
+    };
+
+    /** Whether the calling thread holds a BlockThreadScope of this engine. */
+    bool isBlockThread() const noexcept;
+
     /** How long setPatcher waits for a running block before it gives up. */
     void setPatcherTimeout (std::chrono::microseconds timeout) noexcept  { patcherTimeout = timeout; }
 

@@ -48,6 +48,12 @@ public:
     /** Appends an element; false (and the element counted as lost) when the queue cannot take it. */
     virtual bool enqueue (T element) = 0;
 
+    /** Appends an element through the one producer the queue sets aside for a caller that
+        makes sure no two threads do so at once, such as whichever thread runs the engine's
+        blocks: a many-producer queue otherwise allocates for every thread new to it.
+    */
+    virtual bool enqueueReserved (T element)  { return enqueue (std::move (element)); }
+
     /** Moves the oldest element into the argument; false, leaving it alone, when there is none. */
     virtual bool tryDequeue (T& element) = 0;
 
@@ -90,8 +96,15 @@ namespace detail
     {
         using Queue = moodycamel::ReaderWriterQueue<T, MaxBlockSize>;
 
+        // The queue has a single producer already.
+        struct Reserved
+        {
+            explicit Reserved (Queue&) noexcept {}
+        };
+
         static Queue make (size_t capacity)                          { return Queue (capacity); }
         static bool push (Queue& q, T&& e, bool mayGrow)             { return mayGrow ? q.enqueue (std::move (e)) : q.try_enqueue (std::move (e)); }
+        static bool push (Queue& q, Reserved&, T&& e, bool mayGrow)  { return push (q, std::move (e), mayGrow); }
         static bool pop (Queue& q, T& e)                             { return q.try_dequeue (e); }
     };
 
@@ -100,8 +113,18 @@ namespace detail
     {
         using Queue = moodycamel::ConcurrentQueue<T, Traits>;
 
+        // An explicit producer, made with the queue: a thread's first enqueue through it
+        // allocates nothing, unlike the producer the queue makes for each new thread.
+        using Reserved = moodycamel::ProducerToken;
+
         static Queue make (size_t capacity)                          { return capacity == 0 ? Queue() : Queue (capacity); }
         static bool push (Queue& q, T&& e, bool mayGrow)             { return mayGrow ? q.enqueue (std::move (e)) : q.try_enqueue (std::move (e)); }
+
+        static bool push (Queue& q, Reserved& producer, T&& e, bool mayGrow)
+        {
+            return mayGrow ? q.enqueue (producer, std::move (e)) : q.try_enqueue (producer, std::move (e));
+        }
+
         static bool pop (Queue& q, T& e)                             { return q.try_dequeue (e); }
     };
 }
@@ -137,6 +160,16 @@ public:
         return this->countDrop();
     }
 
+    bool enqueueReserved (T element) override
+    {
+        const detail::QueueInUse inUse (this);
+
+        if (detail::QueueAccess<Q>::push (queue, reserved, std::move (element), growth == QueueGrowth::growable))
+            return true;
+
+        return this->countDrop();
+    }
+
     bool tryDequeue (T& element) override
     {
         const detail::QueueInUse inUse (this);
@@ -145,6 +178,7 @@ public:
 
 private:
     Q queue;
+    typename detail::QueueAccess<Q>::Reserved reserved { queue };
     QueueGrowth growth;
 };
 

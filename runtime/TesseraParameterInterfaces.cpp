@@ -250,7 +250,7 @@ void ParameterInterfaceAsyncImpl<S>::setParameterValue (ParameterIndex index, Pa
     const auto replaced = noteOwnChange (change);
     setShadowValue (index, change.value);
 
-    if (! incomingEvents->enqueue (change))
+    if (! enqueueIncoming (change))
         forgetOwnChange (change, replaced);
 }
 
@@ -285,13 +285,20 @@ void ParameterInterfaceAsyncImpl<S>::scheduleEvent (EventVariant event)
         const auto replaced = noteOwnChange (made);
         setShadowValue (made.index, made.value);
 
-        if (! incomingEvents->enqueue (std::move (event)))
+        if (! enqueueIncoming (std::move (event)))
             forgetOwnChange (made, replaced);
 
         return;
     }
 
-    incomingEvents->enqueue (std::move (event));
+    enqueueIncoming (std::move (event));
+}
+
+template <typename S>
+bool ParameterInterfaceAsyncImpl<S>::enqueueIncoming (EventVariant event)
+{
+    return engine->isBlockThread() ? incomingEvents->enqueueReserved (std::move (event))
+                                   : incomingEvents->enqueue (std::move (event));
 }
 
 template <typename S>

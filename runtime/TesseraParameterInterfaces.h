@@ -180,6 +180,11 @@ private:
     bool handOverChange (const ParameterEvent& change);
     void reportDroppedEvents();
 
+    /** Hands an event to the engine, through the queue's reserved producer on the thread that
+        runs the engine's blocks.
+    */
+    bool enqueueIncoming (EventVariant event);
+
     bool eventsPending = false;
     Engine* engine;
     std::unique_ptr<Queue> incomingEvents;

@@ -1,6 +1,7 @@
 #include "WindowInput.h"
 
 #include "Palette.h"
+#include "WindowCaption.h"
 #include "WindowFont.h"
 
 WindowInput::WindowInput (const juce::String& textToShow)
@@ -8,6 +9,10 @@ WindowInput::WindowInput (const juce::String& textToShow)
     setText (textToShow, juce::dontSendNotification);
     applyStyle();
     look.font = font;
+
+    // Like the other window widgets' captions, with its capitals' middle at the box's middle: the
+    // window font's large ascent would otherwise put the text low in its outline.
+    look.textTop = WindowCaption::lineArea (font, {}).getY();
 }
 
 WindowInput::~WindowInput() = default;
@@ -20,7 +25,6 @@ void WindowInput::applyStyle()
     font = WindowFont::make (typeface, fontHeight);
 
     look.colour = Palette::whiteMid;
-    repaint();
     look.justification = juce::Justification::centred;
     repaint();
 }

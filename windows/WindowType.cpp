@@ -1,6 +1,7 @@
 #include "WindowType.h"
 
 #include "WindowCredits.h"
+#include "WindowMidiCcMappings.h"
 #include "WindowMissingAssets.h"
 #include "WindowPresetBrowser.h"
 #include "WindowPresetOverwrite.h"
@@ -17,8 +18,9 @@ std::unique_ptr<Window> WindowType::createWindow (int type, WindowManager& manag
         case presetOverwrite:   return std::make_unique<WindowPresetOverwrite> (manager);
         case settings:          return std::make_unique<WindowSettings> (manager);
         case credits:           return std::make_unique<WindowCredits> (manager);
-        case missingAssets:     return std::make_unique<WindowMissingAssets> (manager);
         case updates:           return std::make_unique<WindowUpdates> (manager);
+        case missingAssets:     return std::make_unique<WindowMissingAssets> (manager);
+        case midiCcMappings:    return std::make_unique<WindowMidiCcMappings> (manager);
         default:                return nullptr;
     }
 }

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-// Lets test failures show rectangles, points and colours as text rather than as bytes.
+// Lets test failures show rectangles, points, colours and lists of texts as text rather than as bytes.
 namespace juce
 {
     template <typename ValueType>
@@ -16,6 +16,11 @@ namespace juce
     inline void PrintTo (const Colour& colour, std::ostream* os)             { *os << colour.toDisplayString (true); }
 
     inline void PrintTo (const String& text, std::ostream* os)               { *os << '"' << text.toStdString() << '"'; }
+
+    inline void PrintTo (const StringArray& texts, std::ostream* os)
+    {
+        *os << "{ \"" << texts.joinIntoString ("\", \"") << "\" }";
+    }
 
     inline void PrintTo (const AffineTransform& t, std::ostream* os)
     {

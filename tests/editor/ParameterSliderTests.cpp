@@ -317,7 +317,7 @@ TEST_F (ParameterSliderTest, AnOrdinaryDoubleClickStillReturnsToTheDefault)
     EXPECT_EQ (processor.getNormalised ("Spread"), 1.0f);
 }
 
-TEST_F (ParameterSliderTest, TheMenuIsEmptyUntilItsItemsExist)
+TEST_F (ParameterSliderTest, TheMenuIsEmptyWhileNoEditorIsOpen)
 {
     ParameterSlider fader (processor.get(), "Fader");
     EXPECT_EQ (fader.getPopupMenu().getNumItems(), 0);

@@ -8,6 +8,8 @@
 
 #include "PresetSelector.h"
 #include "PresetUiController.h"
+#include "WindowPresetBrowser.h"
+#include "WindowPresetSave.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@
 namespace
 {
     /** A processor whose factory and user folders hold only the presets a test writes, and a
-        preset bar on a stand-in window layer.
+        preset bar by itself, whose windows open in a layer of its own.
     */
     class PresetBar  : public testing::Test
     {
@@ -160,9 +162,11 @@ TEST_F (PresetBar, TheNameAndSaveButtonsOpenTheirWindows)
 {
     selector.browseButton.mouseUp (mouseEventOn (selector.browseButton));
     EXPECT_EQ (windows.getCurrentType(), WindowType::presetBrowser);
+    EXPECT_NE (dynamic_cast<WindowPresetBrowser*> (windows.getCurrentWindow()), nullptr);
 
     selector.saveButton.mouseUp (mouseEventOn (selector.saveButton));
     EXPECT_EQ (windows.getCurrentType(), WindowType::presetSave);
+    EXPECT_NE (dynamic_cast<WindowPresetSave*> (windows.getCurrentWindow()), nullptr);
 }
 
 TEST_F (PresetBar, LaysOutItsButtonsOverTheBackgroundsWells)

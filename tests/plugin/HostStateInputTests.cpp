@@ -13,28 +13,6 @@
 
 namespace
 {
-    juce::RangedAudioParameter& parameter (juce::AudioProcessor& processor, const juce::String& id)
-    {
-        for (auto* candidate : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->paramID == id)
-                return *ranged;
-
-        ADD_FAILURE() << "no parameter " << id;
-        return *dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters().getFirst());
-    }
-
-    void setValue (juce::AudioProcessor& processor, const juce::String& id, float value)
-    {
-        auto& p = parameter (processor, id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
-
-    float getValue (juce::AudioProcessor& processor, const juce::String& id)
-    {
-        auto& p = parameter (processor, id);
-        return p.convertFrom0to1 (p.getValue());
-    }
-
     std::string toBytes (const juce::String& text)
     {
         return text.toStdString();

@@ -1,12 +1,19 @@
 // The audio thread's side of the processor: CC mappings act in the chunk they arrive in, and a
-// dense performance neither allocates nor locks while a kit loads.
+// dense performance neither allocates nor locks while a kit loads, nor when the host moves its
+// blocks to another thread.
 
 #include "ProcessorTestHost.h"
 
+#include "CapturingLogger.h"
+
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -70,11 +77,21 @@ namespace
         hostAutomation
     };
 
+    /** How the performance's kit change is asked for: by the host restoring a state, or by the
+        user loading a preset.
+    */
+    enum class KitChange
+    {
+        hostRestore,
+        preset
+    };
+
     struct PerformanceCase
     {
         std::string name;
         int blockSize;
         ControlRoad road;
+        KitChange kitChange = KitChange::hostRestore;
     };
 
     void PrintTo (const PerformanceCase& testCase, std::ostream* stream)  { *stream << testCase.name; }
@@ -161,8 +178,24 @@ namespace
         ASSERT_TRUE (host.playUntilKitLoaded());
         perform ((int) ProcessorTestHost::sampleRate * 2 / host.blockSize);
 
-        // Restoring a state that names another kit empties every slot and fills it anew.
-        host.restoreState (host.saveState().replace ("kit=\"Kit01\"", "kit=\"" + secondKit.getFileName() + "\""));
+        // Asking for another kit empties every slot and fills it anew.
+        const auto namingTheSecondKit = [this] (const juce::String& state)
+        {
+            return state.replace ("kit=\"Kit01\"", "kit=\"" + secondKit.getFileName() + "\"");
+        };
+
+        if (GetParam().kitChange == KitChange::hostRestore)
+        {
+            host.restoreState (namingTheSecondKit (host.saveState()));
+        }
+        else
+        {
+            auto& processor = host.getProcessor();
+            const auto preset = processor.userFolder.getChildFile ("Second Kit.preset");
+            ASSERT_TRUE (processor.savePreset (preset).wasOk());
+            ASSERT_TRUE (preset.replaceWithText (namingTheSecondKit (preset.loadFileAsString())));
+            processor.selectPreset (preset);
+        }
 
         ScopedHeapAllocationCounter allocationCounter;
         ScopedLockCounter lockCounter;
@@ -202,8 +235,50 @@ namespace
                                                PerformanceCase { "AutomationIn512", 512, ControlRoad::hostAutomation },
                                                PerformanceCase { "AutomationIn1024", 1024, ControlRoad::hostAutomation },
                                                PerformanceCase { "AutomationIn2048", 2048, ControlRoad::hostAutomation },
-                                               PerformanceCase { "AutomationIn4096", 4096, ControlRoad::hostAutomation }),
+                                               PerformanceCase { "AutomationIn4096", 4096, ControlRoad::hostAutomation },
+                                               PerformanceCase { "PresetOfAnotherKitIn512", 512, ControlRoad::hostAutomation, KitChange::preset }),
                               [] (const testing::TestParamInfo<PerformanceCase>& info) { return info.param.name; });
+
+    //==============================================================================
+    // While the message thread lags, lists the patch sends give way to newer ones of their kind,
+    // and hits merge into those whose light is still to flash. Nothing is lost, but the message
+    // thread reports it, once for a stretch of polls rather than at every poll.
+    TEST (CustomAudioProcessor, ReportsListsReplacedOrMergedFromTheMessageThreadAndSeldom)
+    {
+        ProcessorDataFolders folders;
+        CapturingLogger logger;
+        ProcessorTestHost host;
+
+        const auto lag = [&host]
+        {
+            for (int block = 0; block < 600; ++block)
+            {
+                juce::MidiBuffer input;
+
+                if (block % 20 == 0)
+                    input.addEvent (juce::MidiMessage::noteOn (1, 36 + block / 20 % 4, (juce::uint8) 100), 0);
+
+                host.processBlock (input);
+            }
+        };
+
+        lag();
+        const auto counts = host.getProcessor().getCoreObject().getOutgoingEventCounts();
+        ASSERT_GT (counts.replacedLists, 0u);
+        ASSERT_GT (counts.mergedLists, 0u);
+        EXPECT_FALSE (logger.contains ("gave way"));
+
+        host.runMessageThread();
+        const auto expected = juce::String (counts.replacedLists) + " list messages from the patch gave way to newer ones and "
+                            + juce::String (counts.mergedLists) + " hits were merged into pending ones before the message thread took them";
+        EXPECT_TRUE (logger.contains (expected)) << logger.getLines().joinIntoString ("\n");
+
+        lag();
+        host.runMessageThread();
+        const auto lines = logger.getLines();
+        EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const juce::String& line) { return line.contains ("gave way"); }), 1)
+            << lines.joinIntoString ("\n");
+    }
 
     //==============================================================================
     struct FirstBlockCase
@@ -219,8 +294,9 @@ namespace
     class FirstBlockTest  : public testing::TestWithParam<FirstBlockCase> {};
 
     // Some hosts make a new instance whenever they prepare the plug-in, so whatever the first
-    // block does on the audio thread happens at every prepare.
-    TEST_P (FirstBlockTest, AllocatesNothingAfterPrepareToPlay)
+    // block does on the audio thread happens at every prepare. What the instance sent the patch
+    // as it was made is taken in the first block, and must not be freed there either.
+    TEST_P (FirstBlockTest, NeitherAllocatesNorFreesAfterPrepareToPlay)
     {
         if (! ScopedHeapAllocationCounter::isAvailable())
             GTEST_SKIP() << "allocations cannot be counted with this C library";
@@ -279,15 +355,17 @@ namespace
         buffer.clear();
         fillMidi (GetParam().blockSize);
 
-        int allocations = 0;
+        int allocations = 0, frees = 0;
 
         {
             ScopedHeapAllocationCounter counter;
             processor->processBlock (buffer, midi);
             allocations = counter.getNumAllocations();
+            frees = counter.getNumFrees();
         }
 
         EXPECT_EQ (allocations, 0);
+        EXPECT_EQ (frees, 0);
     }
 
     INSTANTIATE_TEST_SUITE_P (CustomAudioProcessor,
@@ -300,4 +378,118 @@ namespace
                                                FirstBlockCase { "PreparedAgainIn2048", 2048, true, false },
                                                FirstBlockCase { "PreparedAgainWithTheKitIn512", 512, true, true }),
                               [] (const testing::TestParamInfo<FirstBlockCase>& info) { return info.param.name; });
+
+    //==============================================================================
+    /** A thread of the host's that runs one job at a time for the test's thread, which waits
+        until the job is done.
+    */
+    class HostThread
+    {
+    public:
+        HostThread() : thread ([this] { run(); }) {}
+
+        ~HostThread()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                quit = true;
+            }
+
+            changed.notify_all();
+            thread.join();
+        }
+
+        void runAndWait (std::function<void()> jobToRun)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            job = std::move (jobToRun);
+            changed.notify_all();
+            changed.wait (lock, [this] { return job == nullptr; });
+        }
+
+    private:
+        void run()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            while (true)
+            {
+                changed.wait (lock, [this] { return quit || job != nullptr; });
+
+                if (quit)
+                    return;
+
+                job();
+                job = nullptr;
+                changed.notify_all();
+            }
+        }
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::function<void()> job;
+        bool quit = false;
+        std::thread thread;
+    };
+
+    // Hosts with a pool of audio threads run successive blocks on whichever thread is free. Every
+    // block hands the engine something from the audio thread: the moving transport, the changes
+    // of mapped controllers and the fader. Neither a thread's first block nor any later one may
+    // allocate or free.
+    TEST (CustomAudioProcessor, NeitherAllocatesNorFreesWhenBlocksRunOnAlternatingThreads)
+    {
+        if (! ScopedHeapAllocationCounter::isAvailable())
+            GTEST_SKIP() << "allocations cannot be counted with this C library";
+
+        ProcessorDataFolders folders;
+        ProcessorTestHost host;
+
+        for (const auto& [cc, parameterId] : controls)
+            host.getProcessor().getCcMapper().addMapping (makeMapping (cc, parameterId));
+
+        ASSERT_TRUE (host.playUntilKitLoaded());
+
+        juce::int64 position = 0;
+
+        const auto blockOn = [&] (HostThread* thread)
+        {
+            host.playHead.position = HostPosition { 120.0, std::pair { 4, 4 }, (double) position / ProcessorTestHost::sampleRate * 2.0, true };
+
+            juce::MidiBuffer input;
+            input.addEvent (juce::MidiMessage::noteOn (1, 36 + (int) (position / host.blockSize) % 20, (juce::uint8) 100), 3);
+
+            for (size_t control = 0; control < controls.size(); ++control)
+                input.addEvent (juce::MidiMessage::controllerEvent (1, controls[control].first,
+                                                                    controlValue (control, (int) (position / host.blockSize))), 7);
+
+            const auto block = [&]
+            {
+                const ScopedHeapAllocationCounter counter;
+                host.processBlock (input, &counter);
+            };
+
+            if (thread != nullptr)
+                thread->runAndWait (block);
+            else
+                block();
+
+            position += host.blockSize;
+            host.runMessageThread();
+        };
+
+        for (int i = 0; i < 16; ++i)
+            blockOn (nullptr);
+
+        HostThread first, second, third;
+
+        for (int i = 0; i < 200; ++i)
+            blockOn (i % 2 == 0 ? &first : &second);
+
+        for (int i = 0; i < 200; ++i)
+            blockOn (i % 3 == 0 ? &third : i % 3 == 1 ? &first : &second);
+
+        EXPECT_FALSE (host.takeMessages ("Trig").empty());
+        EXPECT_EQ (host.audioThreadAllocations, 0);
+        EXPECT_EQ (host.audioThreadFrees, 0);
+    }
 } // namespace

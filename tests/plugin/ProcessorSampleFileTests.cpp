@@ -15,7 +15,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -271,9 +275,22 @@ namespace
     }
 
     //==============================================================================
-    // A host that restores the state it has just saved asks for the kit that is loaded: no slot
-    // is emptied or filled, and the audio thread neither allocates nor frees.
-    TEST (CustomAudioProcessor, RestoringTheSameStateLeavesTheKitAsItIs)
+    /** A request that names the kit that is loaded, with what it changes besides. */
+    struct LoadedKitRequestCase
+    {
+        std::string name;
+        std::function<void (ProcessorTestHost&)> request;
+        std::optional<std::pair<const char*, float>> changedParameter;
+    };
+
+    void PrintTo (const LoadedKitRequestCase& testCase, std::ostream* stream)  { *stream << testCase.name; }
+
+    class LoadedKitRequestTest  : public testing::TestWithParam<LoadedKitRequestCase> {};
+
+    // A host that restores the state it has just saved, or a preset of the kit that is loaded,
+    // asks for that kit: no slot is emptied or filled, and the audio thread neither allocates nor
+    // frees, also while the patch takes the preset's parameters.
+    TEST_P (LoadedKitRequestTest, LeavesTheKitAsItIs)
     {
         ProcessorDataFolders folders;
         ProcessorTestHost host;
@@ -289,7 +306,7 @@ namespace
 
         ScopedHeapAllocationCounter counter;
         const auto* allocations = ScopedHeapAllocationCounter::isAvailable() ? &counter : nullptr;
-        host.restoreState (host.saveState());
+        GetParam().request (host);
 
         for (int block = 0; block < (int) ProcessorTestHost::sampleRate / 2 / host.blockSize; ++block)
         {
@@ -306,10 +323,30 @@ namespace
         EXPECT_EQ (ledger->getNumTakenBack(), takenBack);
         EXPECT_EQ (host.getProcessor().getKitManager().getState(), KitManager::State::loaded);
 
+        if (const auto& changed = GetParam().changedParameter)
+        {
+            EXPECT_FLOAT_EQ (*host.getProcessor().getParameterState().getRawParameterValue (changed->first), changed->second);
+        }
+
         if (allocations == nullptr)
             GTEST_SKIP() << "allocations cannot be counted with this C library";
 
         EXPECT_EQ (host.audioThreadAllocations, 0);
         EXPECT_EQ (host.audioThreadFrees, 0);
     }
+
+    INSTANTIATE_TEST_SUITE_P (CustomAudioProcessor,
+                              LoadedKitRequestTest,
+                              testing::Values (LoadedKitRequestCase { "RestoringTheSameState",
+                                                                      [] (ProcessorTestHost& host) { host.restoreState (host.saveState()); },
+                                                                      std::nullopt },
+                                               // A factory preset of the default kit, whose "Skew" differs from the default.
+                                               LoadedKitRequestCase { "LoadingAPresetOfTheLoadedKit",
+                                                                      [] (ProcessorTestHost& host)
+                                                                      {
+                                                                          auto& processor = host.getProcessor();
+                                                                          processor.selectPreset (processor.factoryFolder.getChildFile ("Skewed Up.preset"));
+                                                                      },
+                                                                      std::pair { "Skew", 0.5f } }),
+                              [] (const testing::TestParamInfo<LoadedKitRequestCase>& info) { return info.param.name; });
 } // namespace

@@ -12,29 +12,6 @@ namespace
     using testing::ElementsAre;
     using testing::ElementsAreArray;
 
-    juce::RangedAudioParameter& parameter (juce::AudioProcessor& processor, const juce::String& id)
-    {
-        for (auto* candidate : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->paramID == id)
-                return *ranged;
-
-        ADD_FAILURE() << "no parameter " << id;
-        return *dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters().getFirst());
-    }
-
-    /** Sets a parameter as a host's automation would, in its own range. */
-    void setValue (juce::AudioProcessor& processor, const juce::String& id, float value)
-    {
-        auto& p = parameter (processor, id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
-
-    float getValue (juce::AudioProcessor& processor, const juce::String& id)
-    {
-        auto& p = parameter (processor, id);
-        return p.convertFrom0to1 (p.getValue());
-    }
-
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     {
         auto xml = juce::parseXML (text);

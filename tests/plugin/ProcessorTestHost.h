@@ -23,6 +23,31 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
+/** A host parameter by its identifier; a test failure, and the first parameter, if there is none. */
+inline juce::RangedAudioParameter& parameter (juce::AudioProcessor& processor, const juce::String& id)
+{
+    for (auto* candidate : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->paramID == id)
+            return *ranged;
+
+    ADD_FAILURE() << "no parameter " << id;
+    return *dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters().getFirst());
+}
+
+/** Sets a parameter as a host's automation would, in its own range. */
+inline void setValue (juce::AudioProcessor& processor, const juce::String& id, float value)
+{
+    auto& p = parameter (processor, id);
+    p.setValueNotifyingHost (p.convertTo0to1 (value));
+}
+
+/** A parameter's value in its own range. */
+inline float getValue (juce::AudioProcessor& processor, const juce::String& id)
+{
+    auto& p = parameter (processor, id);
+    return p.convertFrom0to1 (p.getValue());
+}
+
 /**
     Points the data folders at a fresh temporary folder for as long as it exists, before any
     processor is made: XDG_DATA_HOME at a home whose settings.xml keeps the update check off the

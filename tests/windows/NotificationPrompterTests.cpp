@@ -1,9 +1,9 @@
 #include "DesktopMouse.h"
-#include "NoticeOnBanner.h"
 #include "WindowImages.h"
 #include "WindowTestHost.h"
 
 #include "NotificationPrompter.h"
+#include "UpdateBanner.h"
 #include "UpdateNotice.h"
 
 namespace
@@ -213,7 +213,7 @@ TEST (NotificationPrompter, CarriesTheProcessorsUpdateNoticeAndItsClickAction)
 {
     BannerHost host;
     host.putOnDesktop();
-    NoticeOnBanner notice (host.banner, host.windows.manager());
+    UpdateBanner notice (host.banner, host.windows.manager());
 
     notice.showNotice (juce::String (UpdateNotice::noticePrefix) + "1.3.0", UpdateNotice::makeClickAction (notice));
     EXPECT_TRUE (notice.isNoticeShown());

@@ -263,7 +263,7 @@ TEST_F (PresetBrowserTest, APresetWhoseKitIsMissingReplacesTheBrowserInTheMiddle
 
     clickRow (right(), "Lost");
 
-    EXPECT_EQ (host.processor().missingAssetsWindowsOpened, 1);
+    EXPECT_EQ (host.missingAssetsWindowsOpened(), 1);
     EXPECT_NE (host.window<WindowMissingAssets>(), nullptr);
     EXPECT_EQ (host.layer().getNumChildComponents(), 1);
     EXPECT_EQ (browserWindow, nullptr) << "gone once the click was handled";
@@ -271,7 +271,7 @@ TEST_F (PresetBrowserTest, APresetWhoseKitIsMissingReplacesTheBrowserInTheMiddle
     // The preset was loaded all the same.
     EXPECT_EQ (host.getSpread(), 0.35f);
     EXPECT_EQ (host.presets().getCurrentPreset(), std::optional<juce::File> (factory ("Lost")));
-    EXPECT_TRUE (host.processor().hasMissingAssets());
+    EXPECT_FALSE (host.processor().hasMissingAssets()) << "the open editor took the mark when it showed the window";
 }
 
 TEST_F (PresetBrowserTest, CancelBackToAStateWhoseKitIsMissingStillClosesEveryWindow)
@@ -279,7 +279,7 @@ TEST_F (PresetBrowserTest, CancelBackToAStateWhoseKitIsMissingStillClosesEveryWi
     host.writePreset (host.folders.getFactoryPresets(), "A", 0.25f);
     host.writePreset (host.folders.getUserPresets(), "Lost", 0.35f, PresetWindowHost::missingKit);
     host.presets().selectPreset (user ("Lost"));
-    ASSERT_EQ (host.processor().missingAssetsWindowsOpened, 1);
+    ASSERT_EQ (host.missingAssetsWindowsOpened(), 1);
 
     open();
     clickRow (left(), "Factory Presets");
@@ -287,7 +287,7 @@ TEST_F (PresetBrowserTest, CancelBackToAStateWhoseKitIsMissingStillClosesEveryWi
     click (host.window<WindowPresetBrowser>()->browser->cancelButton);
 
     // Putting the sound back opened the notice once more, and the browser's closing closed it.
-    EXPECT_EQ (host.processor().missingAssetsWindowsOpened, 2);
+    EXPECT_EQ (host.missingAssetsWindowsOpened(), 2);
     EXPECT_EQ (host.manager().getCurrentWindow(), nullptr);
     EXPECT_EQ (host.layer().getNumChildComponents(), 0);
     EXPECT_EQ (host.getSpread(), 0.35f);

@@ -254,7 +254,7 @@ TEST_F (PresetSaveTest, SavingWhileTheKitIsMissingClosesEveryWindowAtOnce)
         SCOPED_TRACE (name);
         host.presets().selectPreset (user ("Lost"));
         host.setSpread (0.4f);
-        const auto noticesBefore = host.processor().missingAssetsWindowsOpened;
+        const auto noticesBefore = host.missingAssetsWindowsOpened();
 
         openSaveWindow();
         typeName (name);
@@ -264,7 +264,7 @@ TEST_F (PresetSaveTest, SavingWhileTheKitIsMissingClosesEveryWindowAtOnce)
             click (host.window<WindowPresetOverwrite>()->confirmButton);
 
         // Loading the saved preset showed the notice, which the save's last step closed.
-        EXPECT_EQ (host.processor().missingAssetsWindowsOpened, noticesBefore + 1);
+        EXPECT_EQ (host.missingAssetsWindowsOpened(), noticesBefore + 1);
         EXPECT_EQ (host.manager().getCurrentWindow(), nullptr);
         EXPECT_EQ (host.layer().getNumChildComponents(), 0);
 
@@ -272,7 +272,7 @@ TEST_F (PresetSaveTest, SavingWhileTheKitIsMissingClosesEveryWindowAtOnce)
         EXPECT_EQ (host.presets().getCurrentPreset(), std::optional<juce::File> (user (name)));
         EXPECT_FALSE (host.presets().isDirty());
 
-        // The processor keeps its flag: a missing kit stays missing for the editor's next opening.
-        EXPECT_TRUE (host.processor().hasMissingAssets());
+        // The open editor showed the missing kit, so the processor keeps no mark for the next one.
+        EXPECT_FALSE (host.processor().hasMissingAssets());
     }
 }

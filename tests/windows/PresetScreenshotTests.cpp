@@ -1,9 +1,9 @@
-// Pictures of the preset browser, save and overwrite windows over the editor's own background, in
+// Pictures of the plug-in's own editor with the preset browser, save and overwrite windows open, in
 // both looks and at both scales, for people to look at; the tests check that what the windows
 // draw stays inside the places it belongs to.
 
-#include "EditorStandIn.h"
 #include "PresetWindowHost.h"
+#include "Screenshots.h"
 #include "WindowImages.h"
 
 #include "Palette.h"
@@ -88,10 +88,9 @@ TEST (Screenshots, ThePresetBrowserKeepsItsRowsInTheirColumnsInBothLooks)
             {
                 SCOPED_TRACE (nameFor (scene.name, look, scale));
                 PresetWindowHost host (false);
-                EditorStandIn editor (look, host.windowHost());
                 scene.setUp (host);
 
-                const auto image = WindowImages::snapshot (editor, scale);
+                const auto image = picture (host.windowHost(), look, scale);
                 write (image, nameFor (scene.name, look, scale));
 
                 // Nothing between the columns, and nothing of the columns below them, over the buttons' row.
@@ -112,7 +111,6 @@ TEST (Screenshots, TheSaveWindowShowsItsFieldAndWhyANameWasRefusedInBothLooks)
                 const auto name = nameFor (refused ? "preset_save_refused" : "preset_save", look, scale);
                 SCOPED_TRACE (name);
                 PresetWindowHost host (false);
-                EditorStandIn editor (look, host.windowHost());
                 host.manager().open (WindowType::presetSave);
                 auto& window = *host.window<WindowPresetSave>();
 
@@ -122,7 +120,7 @@ TEST (Screenshots, TheSaveWindowShowsItsFieldAndWhyANameWasRefusedInBothLooks)
                     window.confirmButton.onClick();
                 }
 
-                const auto image = WindowImages::snapshot (editor, scale);
+                const auto image = picture (host.windowHost(), look, scale);
                 write (image, name);
 
                 // The reason stays between the field and the buttons.
@@ -144,11 +142,10 @@ TEST (Screenshots, TheOverwriteQuestionFitsItsBoxInBothLooks)
         {
             SCOPED_TRACE (nameFor ("preset_overwrite", look, scale));
             PresetWindowHost host (false);
-            EditorStandIn editor (look, host.windowHost());
             host.manager().open (WindowType::presetOverwrite);
             host.window<WindowPresetOverwrite>()->ask (host.folders.getUserPresets().getChildFile ("Groove.preset"));
 
-            const auto image = WindowImages::snapshot (editor, scale);
+            const auto image = picture (host.windowHost(), look, scale);
             write (image, nameFor ("preset_overwrite", look, scale));
 
             const auto question = inkIn (image, scale, { 0, 124, 416, 368 });

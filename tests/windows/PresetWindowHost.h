@@ -1,125 +1,18 @@
 #pragma once
 
 #include "DesktopMouse.h"
-#include "ScopedEnvironmentVariable.h"
-#include "WindowTestHost.h"
+#include "EditorWindowHost.h"
 
 #include "Identifiers.h"
-#include "PatcherDescription.h"
-#include "ProcessorState.h"
+#include "WindowMissingAssets.h"
 
 #include <sys/fsuid.h>
 #include <unistd.h>
 
 /**
-    Data folders of the test's own, in place before any processor is made: a user folder whose
-    settings.xml keeps the update check off the network, and a common folder holding the default
-    kit (copied from the factory content the build generates) and nothing else. Both preset folders
-    start empty. The variables are put back and everything is deleted afterwards.
-*/
-class PresetTestFolders
-{
-public:
-    PresetTestFolders()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("kestrivel-preset-windows-" + juce::Uuid().toString())),
-          dataHome ("XDG_DATA_HOME", root.getChildFile ("home").getFullPathName().toStdString()),
-          dataDirs ("XDG_DATA_DIRS", root.getChildFile ("system").getFullPathName().toStdString())
-    {
-        getUserFolder().createDirectory();
-        getCommonFolder().createDirectory();
-
-        juce::XmlElement settings ("SETTINGS");
-        settings.setAttribute ("releaseNotesUrl", "");
-        getUserFolder().getChildFile ("settings.xml").replaceWithText (settings.toString());
-
-        juce::File (KESTRIVEL_TEST_CONTENT_ROOT).getChildFile ("Varnholmics/Kestrivel/Kits")
-            .copyDirectoryTo (getCommonFolder().getChildFile ("Kits"));
-    }
-
-    ~PresetTestFolders()
-    {
-        // A folder the test made read-only must not keep its files from going.
-        for (const auto& folder : root.findChildFiles (juce::File::findDirectories, true))
-            folder.setReadOnly (false);
-
-        root.deleteRecursively();
-    }
-
-    juce::File getRoot() const                 { return root; }
-    juce::File getUserFolder() const           { return root.getChildFile ("home/Varnholmics/Kestrivel"); }
-    juce::File getCommonFolder() const         { return root.getChildFile ("system/Varnholmics/Kestrivel"); }
-    juce::File getUserPresets() const          { return getUserFolder().getChildFile ("User Presets"); }
-    juce::File getFactoryPresets() const       { return getCommonFolder().getChildFile ("Factory Presets"); }
-
-    /** Every file and folder below the root, with each file's size and contents' hash, so that two
-        listings differ when anything was written anywhere.
-    */
-    juce::StringArray listEverything() const
-    {
-        juce::StringArray listing;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
-        {
-            const auto file = entry.getFile();
-            auto line = file.getRelativePathFrom (root);
-
-            if (! entry.isDirectory())
-                line << "\t" << file.getSize() << "\t" << juce::String (file.loadFileAsString().hashCode64());
-
-            listing.add (line);
-        }
-
-        listing.sort (false);
-        return listing;
-    }
-
-private:
-    const juce::File root;
-    const ScopedEnvironmentVariable dataHome, dataDirs;
-
-    JUCE_DECLARE_NON_COPYABLE (PresetTestFolders)
-};
-
-/**
-    The processor as it behaves with an editor open: applying a state whose kit is not installed
-    opens the missing-assets window in the middle of the load, as the processor does through the
-    open editor's window manager.
-*/
-class ProcessorWithOpenEditor  : public CustomAudioProcessor
-{
-public:
-    ProcessorWithOpenEditor()
-        : CustomAudioProcessor (patcherDescription)
-    {
-    }
-
-    void setState (const juce::ValueTree& state) override
-    {
-        const auto kitIsMissing = ProcessorState::isState (state) && ! isInstalled (ProcessorState::getKitRequest (state));
-
-        CustomAudioProcessor::setState (state);
-
-        if (kitIsMissing && windows != nullptr)
-        {
-            ++missingAssetsWindowsOpened;
-            windows->open (WindowType::missingAssets);
-        }
-    }
-
-    WindowManager* windows = nullptr;
-    int missingAssetsWindowsOpened = 0;
-
-private:
-    bool isInstalled (const ProcessorState::KitRequest& kit)
-    {
-        return getKitManager().findKit (kit.provider, kit.kit).has_value();
-    }
-};
-
-/**
-    The preset windows' world: the test's data folders, the processor with an editor open, and
-    the editor's window layer on the (virtual) display so that real clicks and keys reach it.
+    The preset windows' world: the test's data folders, and the plug-in with its own editor open,
+    on the (virtual) display so that real clicks and keys reach it. A preset whose kit is missing
+    opens the missing-assets window through the editor, as the processor's restore does.
 */
 class PresetWindowHost
 {
@@ -130,25 +23,22 @@ public:
     /** The parameter that tells one test preset from another. */
     static constexpr const char* spreadId = "Spread";
 
-    /** Off the desktop, the layer can be shown inside a stand-in for the editor instead. */
+    /** Off the desktop, the editor is only painted into pictures. */
     explicit PresetWindowHost (bool onDesktop = true)
     {
-        processor().windows = &windows.manager();
-
         if (onDesktop)
-            windows.putOnDesktop();
+            editorHost.putOnDesktop();
     }
 
-    ~PresetWindowHost()
-    {
-        processor().windows = nullptr;
-    }
-
-    ProcessorWithOpenEditor& processor()    { return dynamic_cast<ProcessorWithOpenEditor&> (windows.getProcessor()); }
+    CustomAudioProcessor& processor()       { return editorHost.getProcessor(); }
     PresetUiController& presets()           { return processor(); }
-    WindowManager& manager()                { return windows.manager(); }
-    juce::Component& layer()                { return windows.layer(); }
-    WindowTestHost& windowHost()            { return windows; }
+    CustomAudioEditor& editor()             { return editorHost.editor(); }
+    WindowManager& manager()                { return editorHost.manager(); }
+    juce::Component& layer()                { return editorHost.layer(); }
+    EditorWindowHost& windowHost()          { return editorHost; }
+
+    /** How many missing-assets windows the editor has shown so far. */
+    int missingAssetsWindowsOpened() const  { return editorHost.getTimesOpened (WindowMissingAssets::windowTitle); }
 
     template <typename WindowClass>
     WindowClass* window()
@@ -196,10 +86,10 @@ public:
         return -1.0f;
     }
 
-    PresetTestFolders folders;
+    EditorTestFolders folders;
 
 private:
-    WindowTestHost windows { std::make_unique<ProcessorWithOpenEditor>() };
+    EditorWindowHost editorHost;
 };
 
 /**

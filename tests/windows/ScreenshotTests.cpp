@@ -1,10 +1,9 @@
-// Pictures of the window frame and of the banner over the editor's own background, in both looks
-// and at both scales, written into the build folder for people to look at; the tests check the few
-// facts that hold at every scale.
+// Pictures of the plug-in's own editor with each window open and with its banner shown, in both
+// looks and at both scales, written into the build folder for people to look at; the tests check
+// the few facts that hold at every scale.
 
-#include "EditorStandIn.h"
+#include "Screenshots.h"
 #include "WindowImages.h"
-#include "WindowTestHost.h"
 
 #include "TestWindows.h"
 #include "UpdatesTestHost.h"
@@ -29,15 +28,15 @@ TEST (Screenshots, TheMissingAssetsWindowCoversTheEditorInBothLooks)
         for (const auto scale : scales)
         {
             SCOPED_TRACE (nameFor ("missing_assets", look, scale));
-            WindowTestHost windows;
-            EditorStandIn editor (look, windows);
-            windows.manager().open (WindowType::missingAssets);
+            EditorTestFolders folders;
+            EditorWindowHost host;
+            host.manager().open (WindowType::missingAssets);
 
-            const auto image = WindowImages::snapshot (editor, scale);
+            const auto image = picture (host, look, scale);
             write (image, nameFor ("missing_assets", look, scale));
 
-            ASSERT_EQ (image.getWidth(), juce::roundToInt (designWidth * scale));
-            ASSERT_EQ (image.getHeight(), juce::roundToInt (designHeight * scale));
+            ASSERT_EQ (image.getWidth(), juce::roundToInt (CustomAudioEditor::designWidth * scale));
+            ASSERT_EQ (image.getHeight(), juce::roundToInt (CustomAudioEditor::designHeight * scale));
 
             // Nothing of the editor shows through: every corner is the window's background.
             for (const auto point : { juce::Point<float> (2, 2), { 413, 2 }, { 2, 573 }, { 413, 573 } })
@@ -58,14 +57,14 @@ TEST (Screenshots, TheBannerShowsAtTheTopOfTheEditorInBothLooks)
         for (const auto scale : scales)
         {
             SCOPED_TRACE (nameFor ("banner", look, scale));
-            WindowTestHost windows;
-            EditorStandIn editor (look, windows);
-            NotificationPrompter banner (windows.manager());
-            editor.contentLayer.addAndMakeVisible (banner);
+            EditorTestFolders folders;
+            EditorWindowHost host;
+            auto& banner = host.editor().notificationPrompter;
             banner.message = "New version available. Download version 10.10.10";
-            banner.setBounds (0, 0, designWidth, 48);
+            banner.setTopLeftPosition (0, 0);
+            banner.setVisible (true);
 
-            const auto image = WindowImages::snapshot (editor, scale);
+            const auto image = picture (host, look, scale);
             write (image, nameFor ("banner", look, scale));
 
             EXPECT_EQ (image.getPixelAt (juce::roundToInt (4 * scale), juce::roundToInt (4 * scale)), juce::Colour (0xff009b6a));
@@ -84,18 +83,16 @@ TEST (Screenshots, TheSettingsAndCreditsWindowsCoverTheEditorInBothLooks)
         {
             const auto bright = juce::String (look.name) == "bright";
             SCOPED_TRACE (nameFor ("settings", look, scale));
-            IsolatedDataFolders folders;
-            WindowTestHost windows;
-            EditorStandIn editor (look, windows);
+            EditorTestFolders folders;
+            EditorWindowHost host;
 
             // The look shown is the one chosen in the window.
-            juce::SharedResourcePointer<SettingsStore> settings;
-            settings->tree.setProperty (Ids::theme, bright, nullptr);
+            host.chooseTheme (bright);
 
-            windows.manager().open (WindowType::settings);
-            auto* settingsWindow = dynamic_cast<WindowSettings*> (windows.manager().getCurrentWindow());
+            host.manager().open (WindowType::settings);
+            auto* settingsWindow = dynamic_cast<WindowSettings*> (host.manager().getCurrentWindow());
             ASSERT_NE (settingsWindow, nullptr);
-            const auto settingsImage = WindowImages::snapshot (editor, scale);
+            const auto settingsImage = picture (host, look, scale);
             write (settingsImage, nameFor ("settings", look, scale));
 
             const auto& chosen = bright ? settingsWindow->brightButton : settingsWindow->darkButton;
@@ -114,9 +111,9 @@ TEST (Screenshots, TheSettingsAndCreditsWindowsCoverTheEditorInBothLooks)
             const auto gap = (juce::Rectangle<float> (162, 162, 5, 28) * scale).toNearestInt();
             EXPECT_TRUE (WindowImages::inkBounds (settingsImage, Palette::windowBackground, gap).isEmpty());
 
-            windows.manager().open (WindowType::credits);
-            ASSERT_NE (dynamic_cast<WindowCredits*> (windows.manager().getCurrentWindow()), nullptr);
-            const auto creditsImage = WindowImages::snapshot (editor, scale);
+            host.manager().open (WindowType::credits);
+            ASSERT_NE (dynamic_cast<WindowCredits*> (host.manager().getCurrentWindow()), nullptr);
+            const auto creditsImage = picture (host, look, scale);
             write (creditsImage, nameFor ("credits", look, scale));
 
             // The window covers the editor; only its own faint picture lies over its background.
@@ -181,12 +178,12 @@ TEST (Screenshots, TheWidgetsShowTheirLongestTextsWithoutOverlap)
         for (const auto scale : scales)
         {
             SCOPED_TRACE (nameFor ("widgets", look, scale));
-            WindowTestHost windows;
-            EditorStandIn editor (look, windows);
-            WidgetSheet sheet (windows.manager());
-            windows.layer().addAndMakeVisible (sheet);
+            EditorTestFolders folders;
+            EditorWindowHost host;
+            WidgetSheet sheet (host.manager());
+            host.layer().addAndMakeVisible (sheet);
 
-            const auto image = WindowImages::snapshot (editor, scale);
+            const auto image = picture (host, look, scale);
             write (image, nameFor ("widgets", look, scale));
 
             // Left of each button that lies over a label's right part, only the button's outline
@@ -235,11 +232,10 @@ TEST (Screenshots, TheUpdatesWindowInEachOfItsStatesAndBothLooks)
                 SCOPED_TRACE (nameFor (picture.name, look, scale));
                 UpdatesTestHost updates (picture.check, picture.notes);
                 updates.waitForTheCheck();
-                EditorStandIn editor (look, updates.host());
                 auto* window = updates.openUpdates();
                 ASSERT_NE (window, nullptr);
 
-                const auto image = WindowImages::snapshot (editor, scale);
+                const auto image = Screenshots::picture (updates.host(), look, scale);
                 write (image, nameFor (picture.name, look, scale));
 
                 const auto at = [&image, scale] (int x, int y)
@@ -266,6 +262,38 @@ TEST (Screenshots, TheUpdatesWindowInEachOfItsStatesAndBothLooks)
                     const auto gap = juce::Rectangle<int> (button->getX() - 7, button->getY() + 2, 6, button->getHeight() - 4);
                     EXPECT_TRUE (WindowImages::inkBounds (image, Palette::windowBackground, (gap.toFloat() * scale).toNearestInt()).isEmpty())
                         << button->text;
+                }
+            }
+}
+
+TEST (Screenshots, EveryWindowOfTheTableOpenInTheEditorInBothLooks)
+{
+    for (int type = -1; type <= 16; ++type)
+        for (const auto& look : looks)
+            for (const auto scale : scales)
+            {
+                EditorTestFolders folders;
+                EditorWindowHost host;
+
+                // Chosen before the window opens, as a window reads the settings when it is built.
+                host.chooseTheme (look.bright);
+                host.manager().open (type);
+                auto* window = host.manager().getCurrentWindow();
+
+                if (window == nullptr)
+                    continue;
+
+                const auto name = nameFor (("editor_with_" + window->title.toLowerCase().replaceCharacter (' ', '_')).toRawUTF8(), look, scale);
+                SCOPED_TRACE (name);
+                const auto image = picture (host, look, scale);
+                write (image, name);
+
+                // The window is the whole picture: its background at every corner, where the
+                // editor's own picture would otherwise show.
+                for (const auto point : { juce::Point<float> (1, 1), { 414, 1 }, { 1, 574 }, { 414, 574 } })
+                {
+                    const auto p = (point * scale).toInt();
+                    EXPECT_LE (WindowImages::distance (image.getPixelAt (p.x, p.y), Palette::windowBackground), 24) << point.toString();
                 }
             }
 }

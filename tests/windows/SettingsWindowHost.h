@@ -3,7 +3,7 @@
 #include "DesktopMouse.h"
 #include "IsolatedDataFolders.h"
 #include "RecordingOpener.h"
-#include "WindowTestHost.h"
+#include "EditorWindowHost.h"
 
 #include "Identifiers.h"
 #include "SettingsStore.h"
@@ -12,9 +12,11 @@
 #include <optional>
 
 /**
-    Data folders of the test's own, then a processor and the stand-in editor on the desktop, with
-    a recording opener in the window manager, so that nothing a window opens is ever launched.
-    Nothing a test stores in the settings outlives it.
+    Data folders of the test's own, then the plug-in with its own editor on the desktop, with a
+    recording opener in the editor's window manager, so that nothing a window opens is ever
+    launched, and the update check stays off the network. Nothing a test stores in the settings
+    outlives it. No kit is installed in these folders, so the editor opens with the missing-assets
+    window, which opening the settings replaces.
 */
 class SettingsWindowHost
 {
@@ -64,6 +66,16 @@ public:
         return nullptr;
     }
 
+    /** Written before the plug-in reads its settings: with no release-notes address its update
+        check stays off the network.
+    */
+    static bool keepUpdateCheckOffline (const IsolatedDataFolders& dataFolders)
+    {
+        juce::XmlElement xml ("SETTINGS");
+        xml.setAttribute ("releaseNotesUrl", juce::String());
+        return dataFolders.getUserFolder().createDirectory() && dataFolders.getSettingsFile().replaceWithText (xml.toString());
+    }
+
     static void closeMessageBoxes()
     {
         for (int attempts = 0; attempts < 10; ++attempts)
@@ -83,7 +95,8 @@ public:
     }
 
     IsolatedDataFolders folders;
-    WindowTestHost windows;
+    const bool offline = keepUpdateCheckOffline (folders);
+    EditorWindowHost windows;
     RecordingOpener& opener = RecordingOpener::installIn (windows.manager());
     DesktopMouse mouse { windows.layer() };
     juce::SharedResourcePointer<SettingsStore> store;

@@ -3,7 +3,7 @@
 #include "IsolatedDataFolders.h"
 #include "LoopbackHttpServer.h"
 #include "MessageLoop.h"
-#include "WindowTestHost.h"
+#include "EditorWindowHost.h"
 
 #include "RecordingOpener.h"
 #include "WindowUpdates.h"
@@ -15,9 +15,10 @@
 
 /**
     A processor whose update check asks a server of the test's own on this machine, in data
-    folders of the test's own (so that the settings it changes go nowhere else), with the window
-    manager's stand-in layer. The manager's opener only records what the windows hand it, so no
-    program is ever started.
+    folders of the test's own (so that the settings it changes go nowhere else), with its own editor
+    open. The editor's window manager's opener only records what the windows hand it, so no
+    program is ever started. No kit is installed in these folders, so the editor opens with the
+    missing-assets window, which the first window a test opens replaces.
 */
 class UpdatesTestHost
 {
@@ -80,7 +81,7 @@ public:
 
     const LoopbackHttpServer& getServer() const    { return server; }
     const VersionChecker& checker()    { return windows->getProcessor().getVersionChecker(); }
-    WindowTestHost& host()             { return *windows; }
+    EditorWindowHost& host()           { return *windows; }
     WindowManager& manager()           { return windows->manager(); }
     juce::ValueTree& settingsTree()    { return (*settingsStore)->tree; }
 
@@ -126,7 +127,7 @@ private:
     LoopbackHttpServer server;
     juce::String address;
     bool stalls = false;
-    std::optional<WindowTestHost> windows;
+    std::optional<EditorWindowHost> windows;
     RecordingOpener* opener = nullptr;
     std::optional<juce::SharedResourcePointer<SettingsStore>> settingsStore;
 };

@@ -3,6 +3,7 @@
 #include "WindowTestHost.h"
 
 #include "WindowCredits.h"
+#include "WindowMidiCcMappings.h"
 #include "WindowPresetBrowser.h"
 #include "WindowPresetOverwrite.h"
 #include "WindowPresetSave.h"
@@ -29,6 +30,7 @@ namespace
         { WindowType::settings, "Settings", [] (Window* w) { return dynamic_cast<WindowSettings*> (w) != nullptr; } },
         { WindowType::credits, "Credits", [] (Window* w) { return dynamic_cast<WindowCredits*> (w) != nullptr; } },
         { WindowType::missingAssets, "Missing Assets", [] (Window* w) { return dynamic_cast<WindowMissingAssets*> (w) != nullptr; } },
+        { WindowType::midiCcMappings, "Midi Mappings", [] (Window* w) { return dynamic_cast<WindowMidiCcMappings*> (w) != nullptr; } },
         { WindowType::updates, "Updates", [] (Window* w) { return dynamic_cast<WindowUpdates*> (w) != nullptr; } },
     };
 

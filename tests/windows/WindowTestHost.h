@@ -16,10 +16,12 @@ inline constexpr int designWidth = 416;
 inline constexpr int designHeight = 576;
 
 /**
-    A processor as a host makes it, and a stand-in for the open editor: a plain window layer of the
-    design size and the window manager that shows its windows there. closeEditor takes both away as
-    an editor's closing does; putOnDesktop makes the layer a window of its own on the (virtual)
-    display, so that mouse events can reach it through its peer.
+    A window manager by itself, for the tests of the manager, the window frame and the banner: a
+    processor as a host makes it, a plain layer of the design size and a manager over it, which
+    may build its windows from a table of the test's own. closeEditor takes both away in the order
+    the editor's closing does; putOnDesktop makes the layer a window of its own on the (virtual)
+    display, so that mouse events can reach it through its peer. The windows themselves are tested
+    inside the plug-in's own editor (EditorWindowHost).
 */
 class WindowTestHost
 {

@@ -1,5 +1,4 @@
 #include "DesktopMouse.h"
-#include "NoticeOnBanner.h"
 #include "UpdatesTestHost.h"
 #include "WindowImages.h"
 
@@ -370,58 +369,6 @@ TEST (WindowUpdates, BulletListsTakeEveryNonEmptyLineUnlessTheFirstIsEmpty)
     }
 }
 
-namespace
-{
-    /** The update notice's view of the settings tree, as the processor gives it. */
-    class TreeSettings  : public UpdateNotice::Settings
-    {
-    public:
-        explicit TreeSettings (juce::ValueTree treeToUse) : tree (treeToUse) {}
-
-        juce::var getProperty (const juce::Identifier& key) const override                 { return tree.getProperty (key); }
-        void setProperty (const juce::Identifier& key, const juce::var& value) override    { tree.setProperty (key, value, nullptr); }
-
-    private:
-        juce::ValueTree tree;
-    };
-
-    /** The editor's two layers on the desktop: the content with the banner above its top edge,
-        and the window layer over it, which lets clicks through where no window lies.
-    */
-    class EditorLayers  : public juce::Component
-    {
-    public:
-        EditorLayers (WindowTestHost& windows)
-            : banner (windows.manager())
-        {
-            setOpaque (true);
-            setBounds (40, 40, designWidth, designHeight);
-            contentLayer.setBounds (getLocalBounds());
-            contentLayer.setInterceptsMouseClicks (false, true);
-            contentLayer.addChildComponent (banner);
-            banner.setBounds (0, -NotificationPrompter::slideDistance, designWidth, NotificationPrompter::slideDistance);
-            addAndMakeVisible (contentLayer);
-            addAndMakeVisible (windows.layer());
-            windows.layer().setInterceptsMouseClicks (false, true);
-            addToDesktop (0);
-            setVisible (true);
-            dispatchPendingMessages();
-        }
-
-        ~EditorLayers() override
-        {
-            removeAllChildren();
-        }
-
-        void paint (juce::Graphics& g) override   { g.fillAll (juce::Colours::grey); }
-
-        bool isSliding()   { return juce::Desktop::getInstance().getAnimator().isAnimating (&banner); }
-
-        juce::Component contentLayer;
-        NotificationPrompter banner;
-    };
-}
-
 TEST (WindowUpdates, OpensWithTheNotesFromTheDailyNoticeOfANewerRelease)
 {
     for (const auto* checkSetting : { (const char*) nullptr, "1" })
@@ -435,23 +382,24 @@ TEST (WindowUpdates, OpensWithTheNotesFromTheDailyNoticeOfANewerRelease)
 
         UpdatesTestHost updates (Check::served, notesCases[0].notes, settings);
         updates.waitForTheCheck();
+        updates.host().putOnDesktop();
+        auto& editor = updates.host().editor();
+        auto& banner = editor.notificationPrompter;
 
-        EditorLayers editor (updates.host());
-        NoticeOnBanner openEditor (editor.banner, updates.manager());
-        TreeSettings noticeSettings (updates.settingsTree());
-        UpdateNotice notice (updates.checker(), noticeSettings, [&openEditor] { return &openEditor; });
+        // These folders hold no kit: the missing-assets window the editor opened with goes, so
+        // that the banner under it shows.
+        updates.manager().open (WindowType::none);
 
-        // The processor's timer, ticking until the notice has been shown.
-        ASSERT_TRUE (runMessageLoopUntil ([&notice] { return ! notice.poll(); }));
-        EXPECT_TRUE (editor.banner.shown);
-        EXPECT_EQ (editor.banner.message, "New version available. Download version 1.3.0");
+        // The processor's own timer finds the open editor and shows the notice in its banner.
+        ASSERT_TRUE (runMessageLoopUntil ([&banner] { return banner.shown; }, 10000));
+        EXPECT_EQ (banner.message, "New version available. Download version 1.3.0");
 
         const auto stamped = juce::Time::fromISO8601 (updates.settingsTree()[Ids::lastUpdateCheck].toString());
         EXPECT_LT (std::abs ((juce::Time::getCurrentTime() - stamped).inSeconds()), 60.0);
 
-        ASSERT_TRUE (runMessageLoopUntil ([&editor] { return ! editor.isSliding(); }));
-        ASSERT_EQ (editor.banner.getY(), 0);
-        EXPECT_TRUE (editor.banner.isShowing());
+        auto& animator = juce::Desktop::getInstance().getAnimator();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! animator.isAnimating (&banner) && banner.getY() == 0; }));
+        EXPECT_TRUE (banner.isShowing());
 
         DesktopMouse mouse (editor);
         mouse.click ({ 100, 24 });
@@ -459,9 +407,10 @@ TEST (WindowUpdates, OpensWithTheNotesFromTheDailyNoticeOfANewerRelease)
         EXPECT_EQ (updates.manager().getCurrentType(), WindowType::updates);
         auto* window = dynamic_cast<WindowUpdates*> (updates.manager().getCurrentWindow());
         ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getParentComponent(), &editor.windowLayer);
         EXPECT_TRUE (window->isShowing());
         EXPECT_EQ (window->headingLabel.text, notesCases[0].heading);
         EXPECT_EQ (window->notesEditor.getText(), notesCases[0].text);
-        EXPECT_FALSE (editor.banner.shown);
+        EXPECT_FALSE (banner.shown);
     }
 }

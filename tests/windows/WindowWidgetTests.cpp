@@ -480,6 +480,10 @@ TEST (WindowInput, ShowsItsTextCentredInsideAnOutline)
     const auto ink = WindowImages::inkBounds (image, background, { 2, 2, 316, 28 });
     ASSERT_FALSE (ink.isEmpty());
     EXPECT_NEAR (ink.getCentreX(), 160, 2);
+
+    // Its letters reach no lower than the baseline and no higher than the capitals, so their ink
+    // sits in the middle of the box as the other widgets' captions do.
+    EXPECT_NEAR (ink.getCentreY(), 16.0f, 1.0f);
     EXPECT_EQ (input->getText(), "untitled");
     EXPECT_EQ (input->look.font.getHeight(), WindowInput::fontHeight);
     EXPECT_EQ (input->look.colour, Palette::whiteMid);

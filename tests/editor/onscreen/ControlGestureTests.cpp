@@ -1,5 +1,9 @@
-#include "ControlPanel.h"
+// The editor's controls on a real window, under the X server's own pointer: the trigger strip's
+// slide-through, the fader's ends, menu clicks that must change nothing, toggles and knobs, with
+// the editor scaled by its window to one and to two pixels per design unit.
+
 #include "ControlsTestProcessor.h"
+#include "EditorTestHost.h"
 #include "MessageLoop.h"
 #include "OnScreen.h"
 
@@ -16,19 +20,26 @@ namespace
 
     const juce::Point<float> overTheFader { 208.0f, 488.0f };
 
-    /** Every control of the editor on a window at one and at two pixels per unit. */
+    /** The plug-in's editor on a window at one and at two pixels per design unit, the window's size
+        choosing the scale as a player's resizing does. Every position is in design units.
+    */
     class ControlGestureTest  : public testing::TestWithParam<float>
     {
     protected:
-        ControlGestureTest()
+        void setNormalised (const juce::String& identifier, float value)
         {
-            panel.setLook (ControlPanel::dark());
+            host.parameter (identifier).setValueNotifyingHost (value);
+        }
+
+        float getNormalised (const juce::String& identifier)
+        {
+            return host.parameter (identifier).getValue();
         }
 
         void setTriggers (const juce::String& pattern)
         {
             for (int i = 0; i < 16; ++i)
-                processor.setNormalised (ControlPanel::triggerIdentifier (i % 8, i < 8), pattern[i] == '1' ? 1.0f : 0.0f);
+                setNormalised (CustomAudioEditor::getTriggerIdentifier (i % 8, i < 8), pattern[i] == '1' ? 1.0f : 0.0f);
 
             dispatchPendingMessages();
         }
@@ -38,14 +49,41 @@ namespace
             juce::String pattern;
 
             for (int i = 0; i < 16; ++i)
-                pattern << (processor.getNormalised (ControlPanel::triggerIdentifier (i % 8, i < 8)) >= 0.5f ? "1" : "0");
+                pattern << (getNormalised (CustomAudioEditor::getTriggerIdentifier (i % 8, i < 8)) >= 0.5f ? "1" : "0");
 
             return pattern;
         }
 
-        ControlsTestProcessor processor;
-        ControlPanel panel { processor.get() };
-        OnScreen screen { panel, GetParam() };
+        void press (juce::Point<float> at, OnScreen::Button button = OnScreen::Button::left)    { screen.press (toWindow (at), button); }
+        void dragTo (juce::Point<float> to)                                                     { screen.dragTo (toWindow (to)); }
+        void release (juce::Point<float> at)                                                    { screen.release (toWindow (at)); }
+
+        void slide (std::initializer_list<juce::Point<float>> points)
+        {
+            std::vector<juce::Point<float>> onWindow;
+
+            for (auto point : points)
+                onWindow.push_back (toWindow (point));
+
+            screen.slide (onWindow);
+        }
+
+        juce::Point<float> toWindow (juce::Point<float> design) const    { return design * GetParam(); }
+
+        CustomAudioEditor& openAtTheScale()
+        {
+            auto& opened = host.openEditor();
+            opened.setSize (juce::roundToInt ((float) CustomAudioEditor::designWidth * GetParam()),
+                            juce::roundToInt ((float) CustomAudioEditor::designHeight * GetParam()));
+            return opened;
+        }
+
+        EditorDataFolders folders;
+        EditorTestHost host;
+        CustomAudioEditor& editor = openAtTheScale();
+
+        // Near the screen's corner, so that the editor at twice its size fits on it.
+        OnScreen screen { editor, 1.0f, { 20, 20 } };
     };
 } // namespace
 
@@ -54,7 +92,7 @@ TEST_P (ControlGestureTest, ADragAlongTheBottomRowFlipsAllEightFromTheirOwnState
     ASSERT_TRUE (screen.isShowing());
     setTriggers ("1001101011111111");
 
-    screen.slide ({ leftTrigger (0), leftTrigger (7) });
+    slide ({ leftTrigger (0), leftTrigger (7) });
 
     EXPECT_EQ (getTriggers(), juce::String ("0110010111111111"));
 }
@@ -64,26 +102,26 @@ TEST_P (ControlGestureTest, BackAndForthOverABoundaryFlipsOnEachEntry)
     setTriggers ("0000000000000000");
 
     // Right C at the press, then D, C, D.
-    screen.slide ({ rightTrigger (2), rightTrigger (3), rightTrigger (2), rightTrigger (3) });
+    slide ({ rightTrigger (2), rightTrigger (3), rightTrigger (2), rightTrigger (3) });
     EXPECT_EQ (getTriggers(), juce::String ("0000000000000000"));
 
     // Right C, D, C: C twice, D once.
-    screen.slide ({ rightTrigger (2), rightTrigger (3), rightTrigger (2) });
+    slide ({ rightTrigger (2), rightTrigger (3), rightTrigger (2) });
     EXPECT_EQ (getTriggers(), juce::String ("0000000000010000"));
 }
 
 TEST_P (ControlGestureTest, APressBetweenTheRowsMovesTheFaderAndSwitchesNoTrigger)
 {
     setTriggers ("1100110011001100");
-    processor.setNormalised ("Fader", 0.0f);
+    setNormalised ("Fader", 0.0f);
 
-    screen.press (overTheFader);
-    EXPECT_NEAR (processor.getNormalised ("Fader"), 0.5f, 0.01f);
+    press (overTheFader);
+    EXPECT_NEAR (getNormalised ("Fader"), 0.5f, 0.01f);
 
     for (const auto to : { leftTrigger (3), leftTrigger (7), rightTrigger (7), rightTrigger (0) })
-        screen.dragTo (to);
+        dragTo (to);
 
-    screen.release (rightTrigger (0));
+    release (rightTrigger (0));
     EXPECT_EQ (getTriggers(), juce::String ("1100110011001100"));
 }
 
@@ -94,7 +132,7 @@ TEST_P (ControlGestureTest, APressInTheGapBetweenTwoCellsSwitchesNothing)
     // Between left A and left B, and at left A's right edge.
     for (const auto start : { juce::Point<float> { 84.0f + 28.0f, 544.0f }, juce::Point<float> { 84.0f + 24.0f, 544.0f } })
     {
-        screen.slide ({ start, leftTrigger (3) });
+        slide ({ start, leftTrigger (3) });
         EXPECT_EQ (getTriggers(), juce::String ("0000000000000000"));
     }
 }
@@ -112,12 +150,12 @@ TEST_P (ControlGestureTest, TheFadersEndsPinItsValue)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.x);
-        processor.setNormalised ("Fader", 0.3f);
-        screen.press ({ c.x, 488.0f });
-        screen.release ({ c.x, 488.0f });
+        setNormalised ("Fader", 0.3f);
+        press ({ c.x, 488.0f });
+        release ({ c.x, 488.0f });
 
         // At two pixels per unit the pointer lands on half units; the framework's bar is one pixel in.
-        EXPECT_NEAR (processor.getNormalised ("Fader"), c.value, 0.01f);
+        EXPECT_NEAR (getNormalised ("Fader"), c.value, 0.01f);
     }
 }
 
@@ -146,16 +184,16 @@ TEST_P (ControlGestureTest, AMenuClickNeverChangesAControl)
         for (const auto ctrl : { false, true })
         {
             SCOPED_TRACE (juce::String (c.parameter) + (ctrl ? " ctrl click" : " right click"));
-            const auto before = processor.getNormalised (c.parameter);
+            const auto before = getNormalised (c.parameter);
 
             screen.holdCtrl (ctrl);
-            screen.press (c.at, ctrl ? OnScreen::Button::left : OnScreen::Button::right);
-            screen.dragTo (c.at + juce::Point<float> (2.0f, -6.0f));
-            screen.dragTo (c.at + juce::Point<float> (1.0f, 1.0f));
-            screen.release (c.at + juce::Point<float> (1.0f, 1.0f));
+            press (c.at, ctrl ? OnScreen::Button::left : OnScreen::Button::right);
+            dragTo (c.at + juce::Point<float> (2.0f, -6.0f));
+            dragTo (c.at + juce::Point<float> (1.0f, 1.0f));
+            release (c.at + juce::Point<float> (1.0f, 1.0f));
             screen.holdCtrl (false);
 
-            EXPECT_EQ (processor.getNormalised (c.parameter), before);
+            EXPECT_EQ (getNormalised (c.parameter), before);
         }
     }
 }
@@ -164,19 +202,19 @@ TEST_P (ControlGestureTest, AClickOnAToggleSwitchesIt)
 {
     for (const auto expected : { 1.0f, 0.0f })
     {
-        screen.press ({ 80.0f, 488.0f });
-        screen.release ({ 80.0f, 488.0f });
-        EXPECT_EQ (processor.getNormalised ("Invert Skew"), expected);
+        press ({ 80.0f, 488.0f });
+        release ({ 80.0f, 488.0f });
+        EXPECT_EQ (getNormalised ("Invert Skew"), expected);
     }
 }
 
 TEST_P (ControlGestureTest, DraggingAKnobUpTurnsItUp)
 {
-    processor.setNormalised ("Shaker", 0.2f);
-    screen.slide ({ { 372.0f, 488.0f }, { 372.0f, 470.0f } });
+    setNormalised ("Shaker", 0.2f);
+    slide ({ { 372.0f, 488.0f }, { 372.0f, 470.0f } });
 
-    EXPECT_GT (processor.getNormalised ("Shaker"), 0.2f);
-    EXPECT_GT (panel.shaker.picture.angle, -135.0f + 270.0f * 0.2f);
+    EXPECT_GT (getNormalised ("Shaker"), 0.2f);
+    EXPECT_GT (editor.shaker.picture.angle, -135.0f + 270.0f * 0.2f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, ControlGestureTest, testing::Values (1.0f, 2.0f),

@@ -109,9 +109,12 @@ void OnScreen::release (juce::Point<float> at)
     waitForButtons (false);
 }
 
-void OnScreen::slide (std::initializer_list<juce::Point<float>> points, Button button)
+void OnScreen::slide (const std::vector<juce::Point<float>>& points, Button button)
 {
-    auto previous = *points.begin();
+    if (points.empty())
+        return;
+
+    auto previous = points.front();
     press (previous, button);
 
     for (auto point : points)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 /**
     A window on the screen that shows a component at a scale, and the screen's own pointer, which
@@ -34,7 +35,7 @@ public:
     void release (juce::Point<float> at);
 
     /** A press, a drag through every point in steps of at most two units, a release at the last. */
-    void slide (std::initializer_list<juce::Point<float>> points, Button button = Button::left);
+    void slide (const std::vector<juce::Point<float>>& points, Button button = Button::left);
 
     /** The Ctrl key, held until it is let go. */
     void holdCtrl (bool shouldBeHeld);

@@ -1,7 +1,7 @@
 // The editor in a window of its own on the (virtual) screen, driven by the X server's own pointer:
 // clicks at twice the design size land on the controls at their design places, and the update
 // notice travels from a release-notes server on this machine to the banner, whose click opens the
-// updates window.
+// updates window with the notes.
 
 #include "EditorTestHost.h"
 #include "LoopbackHttpServer.h"
@@ -9,6 +9,7 @@
 
 #include "Identifiers.h"
 #include "PresetUiController.h"
+#include "WindowUpdates.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,11 @@ TEST (EditorUpdateNotice, ShowsTheNewerReleaseInTheBannerWithinThreeTicksAndItsC
     screen->release ({ 150, 24 });
 
     EXPECT_EQ (editor.windowManager.getCurrentType(), WindowType::updates);
+    auto* updatesWindow = dynamic_cast<WindowUpdates*> (editor.windowManager.getCurrentWindow());
+    ASSERT_NE (updatesWindow, nullptr);
+    EXPECT_TRUE (updatesWindow->isShowing());
+    EXPECT_EQ (updatesWindow->headingLabel.text, "New kestrivel version 1.3.0 available");
+    EXPECT_EQ (updatesWindow->notesEditor.getText(), "New features:\n - a feature\n\n");
     EXPECT_FALSE (banner.shown);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return ! animator.isAnimating (&banner) && banner.getY() == -NotificationPrompter::slideDistance; }));
 
