@@ -2,8 +2,8 @@
 # library, the plug-in's shared code, the tests and the tools link. Only what JUCE builds from the
 # plug-in's own description (the format wrappers and their utilities) is compiled with the plug-in.
 #
-# Without the plug-in (the sanitizer builds) only the modules below the features are compiled, as
-# only the settings and the update check are built there.
+# Without the plug-in (KESTRIVEL_BUILD_PLUGIN off) only the modules below the features are compiled,
+# as only the settings and the update check are built then.
 
 find_package(JUCE CONFIG REQUIRED)
 find_package(CURL REQUIRED)

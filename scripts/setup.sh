@@ -10,6 +10,7 @@ build="$(realpath -m "${KESTRIVEL_BUILD_DIR:-$root/build}")"
 
 packages=(
     build-essential cmake pkg-config git python3
+    clang-14 libclang-rt-14-dev
     juce-modules-source juce-tools
     nlohmann-json3-dev libexpat1-dev libconcurrentqueue-dev libreaderwriterqueue-dev
     libgtest-dev libgmock-dev libbenchmark-dev

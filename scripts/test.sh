@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test of Kestrivel MIDI, in the configurations of CMakePresets.json: the release build
-# (KESTRIVEL_BUILD_DIR, default build/), then the runtime, patch and update-check tests again under
-# AddressSanitizer (with the external-module loader built in, in build-asan/) and under
-# ThreadSanitizer (in build-tsan/). CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set how
-# many jobs run at once (default: one per processor).
+# (KESTRIVEL_BUILD_DIR, default build/), then the whole product and every test again under
+# AddressSanitizer with UndefinedBehaviorSanitizer (clang, with the external-module loader built in,
+# in build-asan/) and under ThreadSanitizer (in build-tsan/). CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL set how many jobs run at once (default: one per processor).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

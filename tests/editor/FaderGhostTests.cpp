@@ -112,8 +112,11 @@ TEST_F (FaderGhostTest, SwitchedOnAnyThreadItFollowsOnTheMessageThread)
 
     const Case cases[] { { true, true }, { false, true }, { true, false }, { false, false }, { true, true }, { false, false } };
 
-    for (const auto& [on, fromAnotherThread] : cases)
+    for (const auto& testCase : cases)
     {
+        // A lambda may not capture a structured binding before C++20, so these are plain copies.
+        const auto on = testCase.on;
+        const auto fromAnotherThread = testCase.fromAnotherThread;
         SCOPED_TRACE (juce::String (on ? "on" : "off") + (fromAnotherThread ? " from another thread" : " on the message thread"));
 
         if (fromAnotherThread)

@@ -132,7 +132,7 @@ private:
     the engine's events are drained and pending messages delivered). It records the patch's
     outport messages.
 */
-class ProcessorTestHost  : private TesseraAudioProcessor::MessageListener
+class ProcessorTestHost final  : private TesseraAudioProcessor::MessageListener
 {
 public:
     static constexpr double sampleRate = 48000.0;

@@ -115,7 +115,7 @@ namespace
 
     TEST (VersionCheckerFailure, aClosedPortEndsTheCheckWithoutAList)
     {
-        VersionChecker checker (juce::URL (LoopbackHttpServer::closedPortAddress()));
+        VersionChecker checker { juce::URL (LoopbackHttpServer::closedPortAddress()) };
         checker.startThread();
 
         // A refused connection ends the check at once, long before the connection time-out.

@@ -35,7 +35,8 @@ namespace
     const std::type_info& classOf (int type, WindowManager& manager)
     {
         const auto window = WindowType::createWindow (type, manager);
-        return typeid (*window);
+        const auto& made = *window;
+        return typeid (made);
     }
 }
 
@@ -63,7 +64,8 @@ TEST (EditorWindows, EveryWindowOfTheTableCoversTheWholeEditorAtEitherSizeAndGoe
             juce::Component::SafePointer<Window> window (host.manager().getCurrentWindow());
             ASSERT_NE (window, nullptr);
 
-            EXPECT_EQ (typeid (*window), classOf (type, host.manager()));
+            const auto& shown = *window;
+            EXPECT_EQ (typeid (shown), classOf (type, host.manager()));
             EXPECT_EQ (host.manager().getCurrentType(), type);
             EXPECT_EQ (host.getWindowsOnLayer(), juce::Array<Window*> { window.getComponent() });
             EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, CustomAudioEditor::designWidth, CustomAudioEditor::designHeight));

@@ -173,7 +173,8 @@ TEST (WindowSettings, EachWayOnOpensItsWindowInPlaceOfTheSettings)
         else
         {
             ASSERT_NE (opened, nullptr);
-            EXPECT_EQ (typeid (*opened), typeid (*expected));
+            const auto& expectedWindow = *expected;
+            EXPECT_EQ (typeid (*opened), typeid (expectedWindow));
             EXPECT_EQ (opened->title, expected->title);
             EXPECT_EQ (host.windows.getWindowsOnLayer(), juce::Array<Window*> { opened });
         }

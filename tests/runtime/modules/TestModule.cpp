@@ -9,6 +9,13 @@
 #include <cstddef>
 #include <cstring>
 
+// The engine's handle is opaque to a module, but the entry points and services are called through
+// pointers of exactly these types, so the module declares them alike.
+namespace Tessera
+{
+    class ExternalLoader;
+}
+
 namespace
 {
     using AnyFunction = void (*)();
@@ -17,7 +24,7 @@ namespace
     struct Instance
     {
         Tessera::ParameterValue values[3] {};
-        void* handle = nullptr;
+        Tessera::ExternalLoader* handle = nullptr;
     };
 
     FunctionLookup engineServices = nullptr;
@@ -32,9 +39,9 @@ namespace
 
     void createExternal (void** instance)   { *instance = new Instance(); }
     void deleteExternal (void* instance)    { delete static_cast<Instance*> (instance); }
-    void initialize (void* instance, void* handle)
+    void initialize (void* instance, Tessera::ExternalLoader* handle)
     {
-        using GetCurrentTime = Tessera::MillisecondTime (*) (void*);
+        using GetCurrentTime = Tessera::MillisecondTime (*) (Tessera::ExternalLoader*);
         auto getCurrentTime = reinterpret_cast<GetCurrentTime> (engineServices ("getCurrentTime"));
 
         instanceOf (instance).handle = handle;
