@@ -268,10 +268,9 @@ namespace
     }
 
     // The host's view of the parameter must end on the value the host set last, which the patch
-    // holds and the saved state names. It ends on a value set a few blocks earlier: what the
-    // engine reports back of the earlier changes is applied to the host's copy on the message
-    // thread after the newer ones. Enable once the runtime keeps that copy on the newest value.
-    TEST_F (ProcessorThreadsTest, DISABLED_AutomationFromTheAudioThreadEndsOnTheLastValueSet)
+    // holds and the saved state names, although what the engine reports back of the earlier
+    // changes reaches the host's copy on the message thread after the newer ones.
+    TEST_F (ProcessorThreadsTest, AutomationFromTheAudioThreadEndsOnTheLastValueSet)
     {
         auto& skew = parameter ("Skew");
         automateOnTheAudioThread (*this, skew);

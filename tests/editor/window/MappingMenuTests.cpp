@@ -107,6 +107,15 @@ TEST (MappingMenu, TheEditorsOwnControlsAndTriggerCellsOfferTheirParameters)
 //==============================================================================
 namespace
 {
+    // A menu that opens under a held button takes the button's release, a quarter of a second
+    // after it showed, as a choice or a dismissal. Under the thread checker the menu takes longer
+    // than that to show and take focus, so a real pointer cannot walk it there.
+   #if defined (__SANITIZE_THREAD__)
+    constexpr bool menuTimingHolds = false;
+   #else
+    constexpr bool menuTimingHolds = true;
+   #endif
+
     class MappingMenuOnScreen  : public testing::TestWithParam<int>
     {
     protected:
@@ -140,6 +149,9 @@ namespace
 
 TEST_P (MappingMenuOnScreen, ARealMenuWalkedItemByItemDoesWhatEachItemSays)
 {
+    if (! menuTimingHolds)
+        GTEST_SKIP() << "the thread checker slows the menu's first showing past its quarter second";
+
     ASSERT_EQ (editor.theme, GetParam());
     OnScreen screen (editor, 1.0f);
     ASSERT_TRUE (screen.isShowing());
