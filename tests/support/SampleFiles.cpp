@@ -141,7 +141,8 @@ namespace SampleFiles
         return bytes;
     }
 
-    bool write (const juce::File& file, int format, int numChannels, int sampleRate, const std::vector<float>& interleaved)
+    /** A new, empty sound file in place of any file there, or nullptr if libsndfile refuses it. */
+    static SNDFILE* createSoundFile (const juce::File& file, int format, int numChannels, int sampleRate)
     {
         file.getParentDirectory().createDirectory();
         file.deleteFile();
@@ -151,10 +152,12 @@ namespace SampleFiles
         info.channels = numChannels;
         info.samplerate = sampleRate;
 
-        if (sf_format_check (&info) == 0)
-            return false;
+        return sf_format_check (&info) != 0 ? sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info) : nullptr;
+    }
 
-        auto* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    bool write (const juce::File& file, int format, int numChannels, int sampleRate, const std::vector<float>& interleaved)
+    {
+        auto* sound = createSoundFile (file, format, numChannels, sampleRate);
 
         if (sound == nullptr)
             return false;
@@ -166,18 +169,7 @@ namespace SampleFiles
 
     bool writeSilence (const juce::File& file, int format, int numChannels, int sampleRate, juce::int64 numFrames)
     {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-
-        SF_INFO info {};
-        info.format = format;
-        info.channels = numChannels;
-        info.samplerate = sampleRate;
-
-        if (sf_format_check (&info) == 0)
-            return false;
-
-        auto* sound = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+        auto* sound = createSoundFile (file, format, numChannels, sampleRate);
 
         if (sound == nullptr)
             return false;
