@@ -3,6 +3,7 @@
 
 #include "EditorTestHost.h"
 #include "JucePrinters.h"
+#include "PatchListMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,6 @@
 
 namespace
 {
-    Tessera::MessageEvent listMessage (const char* outport, std::initializer_list<double> values)
-    {
-        Tessera::MessageEvent message;
-        message.tag = Tessera::computeMessageTag (outport);
-        message.type = Tessera::MessageEvent::List;
-        message.list = std::make_shared<Tessera::list>();
-
-        for (const auto value : values)
-            message.list->push (value);
-
-        return message;
-    }
-
     Tessera::MessageEvent numberMessage (const char* outport, double value)
     {
         Tessera::MessageEvent message;

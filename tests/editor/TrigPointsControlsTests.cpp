@@ -1,5 +1,6 @@
 #include "ControlsTestProcessor.h"
 #include "JucePrinters.h"
+#include "PatchListMessage.h"
 #include "TestImages.h"
 
 #include "TrigPointsControls.h"
@@ -11,19 +12,6 @@
 
 namespace
 {
-    Tessera::MessageEvent listMessage (const char* outport, std::initializer_list<double> values)
-    {
-        Tessera::MessageEvent message;
-        message.tag = Tessera::computeMessageTag (outport);
-        message.type = Tessera::MessageEvent::List;
-        message.list = std::make_shared<Tessera::list>();
-
-        for (const auto value : values)
-            message.list->push (value);
-
-        return message;
-    }
-
     /** The display at its place in the editor, 144 × 64 units, painted in black. */
     juce::Image paintDisplay (TrigPointsControls& display)
     {

@@ -6,6 +6,7 @@
 #include "EditorTestHost.h"
 #include "JucePrinters.h"
 #include "OnScreen.h"
+#include "PatchListMessage.h"
 #include "ScreenCapture.h"
 #include "TestImages.h"
 
@@ -25,13 +26,7 @@ namespace
 
     Tessera::MessageEvent trigMessage (int index)
     {
-        Tessera::MessageEvent message;
-        message.tag = Tessera::computeMessageTag ("Trig");
-        message.type = Tessera::MessageEvent::List;
-        message.list = std::make_shared<Tessera::list>();
-        message.list->push ((double) index);
-        message.list->push (1.0);
-        return message;
+        return listMessage ("Trig", { (double) index, 1.0 });
     }
 
     /** The pixels of a design rectangle in a picture at the scale. */
