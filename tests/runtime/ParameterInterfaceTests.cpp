@@ -26,6 +26,23 @@ namespace
     // At 48 kHz one 32-sample block lasts 2/3 ms, so a 15 ms sweep falls on every 23rd block.
     constexpr int blocksPerPush = 23;
 
+    /** Drains the interface as a message thread would, on a thread of its own, until the blocks
+        are done, and then once more.
+    */
+    std::thread drainOnAThreadOfItsOwn (ParameterEventInterface& shared, const std::atomic<bool>& blocksDone)
+    {
+        return std::thread ([&shared, &blocksDone]
+        {
+            while (! blocksDone.load())
+            {
+                shared.drainEvents();
+                std::this_thread::yield();
+            }
+
+            shared.drainEvents();
+        });
+    }
+
     struct ParameterSpec
     {
         std::string id;
@@ -245,16 +262,7 @@ TEST (ParameterInterfaceThreads, FourProducersEachHaveTheirChangesAppliedInOrder
         audioDone.store (true);
     });
 
-    std::thread drain ([&]
-    {
-        while (! audioDone.load())
-        {
-            shared->drainEvents();
-            std::this_thread::yield();
-        }
-
-        shared->drainEvents();
-    });
+    auto drain = drainOnAThreadOfItsOwn (*shared, audioDone);
 
     // A reader on yet another thread, like a host polling its parameters, only ever sees whole
     // values that one of the writers stored.
@@ -901,14 +909,7 @@ TEST (ParameterInterfaceThreads, BlocksOnAlternatingThreadsHandOverInTheOrderSen
 
     std::atomic<bool> audioDone { false };
 
-    std::thread drain ([&]
-    {
-        while (! audioDone.load())
-        {
-            shared->drainEvents();
-            std::this_thread::yield();
-        }
-    });
+    auto drain = drainOnAThreadOfItsOwn (*shared, audioDone);
 
     std::thread even (audio, 0);
     std::thread odd (audio, 1);
@@ -1277,14 +1278,7 @@ TEST (ParameterInterfaceThreads, TwoThreadsTakingTurnsHaveTheirChangesAppliedInT
         audioDone.store (true);
     });
 
-    std::thread drain ([&]
-    {
-        while (! audioDone.load())
-        {
-            shared->drainEvents();
-            std::this_thread::yield();
-        }
-    });
+    auto drain = drainOnAThreadOfItsOwn (*shared, audioDone);
 
     // Like a message thread and a host thread that hand over to each other: each change is made
     // after the other thread's previous one, and carries the next higher value.
@@ -1481,16 +1475,7 @@ TEST (ParameterInterfaceThreads, AHostThatSetsOnlyNewValuesAlwaysReadsBackTheLas
         audioDone.store (true);
     });
 
-    std::thread drain ([&]
-    {
-        while (! audioDone.load())
-        {
-            shared->drainEvents();
-            std::this_thread::yield();
-        }
-
-        shared->drainEvents();
-    });
+    auto drain = drainOnAThreadOfItsOwn (*shared, audioDone);
 
     // Like a host's parameter, which compares with the value it reads before it sets one. Nothing
     // else changes the parameter, so what it reads must be what it set last, whatever is still
