@@ -97,12 +97,10 @@ namespace
         return offsets;
     }
 
-    void scheduleThenDispatch (benchmark::State& state, bool shuffled)
+    /** Each iteration schedules a clock event at every offset from now and runs the chunk that
+        dispatches them; the events are the items processed. */
+    void scheduleAndRunChunks (benchmark::State& state, SinkEngine& test, const std::vector<double>& offsets)
     {
-        const auto pending = static_cast<int> (state.range (0));
-        SinkEngine test;
-        const auto offsets = offsetsWithinAChunk (pending, shuffled);
-
         for (auto _ : state)
         {
             const auto now = test.engine.getCurrentTime();
@@ -114,7 +112,16 @@ namespace
         }
 
         benchmark::DoNotOptimize (test.sink->clocks);
-        state.SetItemsProcessed (state.iterations() * pending);
+        state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (offsets.size()));
+    }
+
+    void scheduleThenDispatch (benchmark::State& state, bool shuffled)
+    {
+        const auto pending = static_cast<int> (state.range (0));
+        SinkEngine test;
+        const auto offsets = offsetsWithinAChunk (pending, shuffled);
+
+        scheduleAndRunChunks (state, test, offsets);
     }
 }
 
@@ -141,18 +148,7 @@ static void scheduleAndDispatchAmongPending (benchmark::State& state)
 
     const auto offsets = offsetsWithinAChunk (perChunk, true);
 
-    for (auto _ : state)
-    {
-        const auto now = test.engine.getCurrentTime();
-
-        for (const auto offset : offsets)
-            test.engine.scheduleClockEvent (test.sink, 1, now + offset);
-
-        test.runChunk();
-    }
-
-    benchmark::DoNotOptimize (test.sink->clocks);
-    state.SetItemsProcessed (state.iterations() * perChunk);
+    scheduleAndRunChunks (state, test, offsets);
 }
 
 BENCHMARK (scheduleAndDispatchAmongPending)->Arg (10)->Arg (100)->Arg (1000)->Arg (10000);
