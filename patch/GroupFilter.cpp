@@ -64,6 +64,15 @@ namespace
         return next;
     }
 
+    /** Moves both lanes of a section on by one sample with input x and output y, as they are. */
+    inline void shift (DoublePair y, DoublePair x, DoublePair& x1, DoublePair& x2, DoublePair& y1, DoublePair& y2) noexcept
+    {
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+
     /** Moves both lanes of a section on by one sample with input x and output y. What is not
         finite would stay in a lane's feedback for good: that lane starts afresh instead and
         gives 0 for the sample. */
@@ -71,10 +80,7 @@ namespace
     {
         if (__builtin_expect (bothFinite (y), 1))
         {
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
+            shift (y, x, x1, x2, y1, y2);
             return;
         }
 
@@ -119,30 +125,16 @@ namespace
             auto l = lp.b0 * x + lp.b1 * lx1 + lp.b0 * lx2 - (lp.a1 * ly1 + lp.a2 * ly2);
 
             if constexpr (guarded)
-            {
                 step (l, x, lx1, lx2, ly1, ly2);
-            }
             else
-            {
-                lx2 = lx1;
-                lx1 = x;
-                ly2 = ly1;
-                ly1 = l;
-            }
+                shift (l, x, lx1, lx2, ly1, ly2);
 
             auto h = hp.b0 * l + hp.b1 * hx1 + hp.b0 * hx2 - (hp.a1 * hy1 + hp.a2 * hy2);
 
             if constexpr (guarded)
-            {
                 step (h, l, hx1, hx2, hy1, hy2);
-            }
             else
-            {
-                hx2 = hx1;
-                hx1 = l;
-                hy2 = hy1;
-                hy1 = h;
-            }
+                shift (h, l, hx1, hx2, hy1, hy2);
 
             out2[i] = h[1];
             out1[i] = h[0];
